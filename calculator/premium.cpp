@@ -1,0 +1,94 @@
+// The premium scale, the employee count and limits, and the band walk.
+#include <cmath>
+
+#include "calculator/calculator.h"
+#include "frame/run_time_error.h"
+#include "input/parse_number.h"
+
+namespace indemnity {
+namespace {
+
+constexpr std::array<std::string_view, kBands> kRateList = {
+    "55",   "52.3", "48.3", "44.3", "41.6", "36.2", "33.5", "29.5", "26.8",
+    "24.1", "20.1", "16.1", "13.4", "10.7", "8",    "5.4",  "2.7",  "1.3"};
+
+constexpr int kSyntaxError = 2;
+constexpr int kOutOfDataError = 4;
+constexpr int kSubscriptOutOfRangeError = 9;
+
+std::size_t CheckedIndex(Extended index) {
+  const Extended rounded = std::nearbyint(index);
+  if (!(rounded >= 0 && rounded <= kBands)) RunTimeError(kSubscriptOutOfRangeError, location::kBandSearch);
+  return static_cast<std::size_t>(rounded);
+}
+
+}  // namespace
+
+float Calculator::Width(Extended index) { return BandWidths[CheckedIndex(index)]; }
+float Calculator::Rate(Extended index) { return BandRates[CheckedIndex(index)]; }
+
+void Calculator::Assign(float& target, Extended value, int location) {
+  target = program_.numeric.Store(value);
+  program_.numeric.EndOfStatement(location);
+}
+
+void Calculator::SetUpBandTables() {
+  BandWidths[1] = 40000;
+  BandWidths[2] = 20000;
+  for (std::size_t i = 3; i <= 17; ++i) BandWidths[i] = 10000;
+  BandWidths[18] = 20000;
+  std::size_t next = 0;
+  for (std::size_t i = 1; i <= kBands; ++i) {
+    if (next >= kRateList.size()) RunTimeError(kOutOfDataError, location::kRateTable);
+    const ParsedNumber rate = ParseNumber(kRateList[next++], 0);
+    if (!rate.good) RunTimeError(kSyntaxError, location::kRateTable);
+    Assign(BandRates[i], rate.value, location::kRateTable);
+  }
+}
+
+void Calculator::ComputeEmployeeCount() {
+  NumericFaults& n = program_.numeric;
+  Assign(PartTimeEmployees, n.Divide(PartTimeEmployees, 2), location::kPartTimeHalf);
+  Assign(PartTimeShare, std::floor(static_cast<Extended>(PartTimeEmployees)), location::kPartTimeFloor);
+  if (PartTimeEmployees > PartTimeShare)
+    Assign(PartTimeShare, n.Add(PartTimeShare, 1), location::kPartTimeRoundUp);
+  Assign(EmployeeCount, n.Add(PartTimeShare, FullTimeEmployees), location::kEmployeeCountStore);
+  Assign(LowRatioLimit, n.Multiply(2, Principals), location::kLowRatioLimitStore);
+  Assign(HighRatioLimit, n.Multiply(5, Principals), location::kHighRatioLimitStore);
+}
+
+void Calculator::ComputeBandPremium() {
+  NumericFaults& n = program_.numeric;
+  Assign(GrossFees, n.Divide(GrossFees, Principals), location::kFeesPerPrincipal);
+  BandIndex = 0;
+  BandTop = 0;
+  // Fees per principal above the top of the scale earn nothing more: the walk stops at the
+  // last band, and the partial band below is taken whole.
+  bool above_scale = false;
+  while (GrossFees > BandTop) {
+    if (BandIndex == kBands) {
+      above_scale = true;
+      break;
+    }
+    Assign(BandIndex, n.Add(BandIndex, 1), location::kBandWalk);
+    Assign(BandTop, n.Add(BandTop, Width(BandIndex)), location::kBandWalk);
+  }
+  const float scale_reached = BandTop;
+  Assign(BandTop, n.Subtract(BandTop, Width(BandIndex)), location::kBandWalk);
+  Assign(BandIndex, n.Subtract(BandIndex, 1), location::kBandWalk);
+  for (Assign(BandCounter, 1, location::kBandSums); BandCounter <= BandIndex;
+       Assign(BandCounter, n.Add(BandCounter, 1), location::kBandSums)) {
+    Assign(BandProduct, n.Multiply(Rate(BandCounter), Width(BandCounter)), location::kBandSums);
+    Assign(FullBandsTotal, n.Add(BandProduct, FullBandsTotal), location::kBandSums);
+  }
+  Assign(PartialAmount, n.Subtract(above_scale ? scale_reached : GrossFees, BandTop),
+         location::kBandPremium);
+  Assign(PartialPremium, n.Multiply(Rate(n.Add(BandIndex, 1)), PartialAmount), location::kBandPremium);
+  Assign(Premium, n.Add(PartialPremium, FullBandsTotal), location::kBandPremium);
+  Assign(Premium, n.Divide(Premium, 1000), location::kBandPremium);
+}
+
+// 0.1 enters as the double nearest to one tenth; the product stays unrounded.
+Extended Calculator::AdjustmentAmount() { return program_.numeric.Multiply(0.1, Premium); }
+
+}  // namespace indemnity

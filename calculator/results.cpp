@@ -1,0 +1,77 @@
+// The results screen, its ratio blocks and the print question.
+#include <new>
+
+#include "calculator/calculator.h"
+#include "calculator/texts.h"
+#include "frame/run_time_error.h"
+#include "input/fields.h"
+
+namespace indemnity {
+
+namespace {
+
+constexpr int kOutOfStringSpaceError = 14;
+
+}  // namespace
+
+void Calculator::ShowResults() {
+  screen_.Locate(16, 6);
+  screen_.WriteText(text::kPerPrincipal);
+  screen_.WriteUsing(kAmountPicture, Premium);
+  screen_.EndLine();
+  PremiumPerPrincipal = Premium;
+  Assign(Premium, program_.numeric.Multiply(Principals, Premium), location::kScreenFirmPremium);
+  screen_.Locate(18, 6);
+  screen_.WriteText(text::kTimes);
+  screen_.WriteNumber(Principals);
+  screen_.WriteText(text::kPrincipalsEquals);
+  screen_.WriteUsing(kAmountPicture, Premium);
+  screen_.EndLine();
+  if (EmployeeCount < LowRatioLimit) ShowReduction();
+  if (EmployeeCount > HighRatioLimit) ShowIncrease();
+  for (int i = 0; i < 3; ++i) screen_.EndLine();
+  for (const std::string_view line : text::kClosingNote) {
+    screen_.WriteText(line);
+    screen_.EndLine();
+  }
+  screen_.EndLine();
+  screen_.EndLine();
+}
+
+void Calculator::ShowRatioBlock(const RatioBlock& block) {
+  screen_.Locate(20, 6);
+  screen_.WriteText(block.heading);
+  screen_.EndLine();
+  screen_.Locate(21, 6);
+  screen_.WriteText(block.ratio);
+  const Extended amount = AdjustmentAmount();
+  screen_.WriteUsing(kAmountPicture, amount);
+  screen_.EndLine();
+  NumericFaults& n = program_.numeric;
+  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount),
+         block.screen_location);
+  screen_.Locate(23, 6);
+  screen_.WriteText(text::kBecomes);
+  screen_.WriteUsing(kAmountPicture, Premium);
+  screen_.EndLine();
+}
+
+void Calculator::ShowReduction() {
+  ShowRatioBlock({text::kReductionHeading, text::kReductionRatio, false, location::kScreenReduction});
+}
+
+void Calculator::ShowIncrease() {
+  ShowRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true, location::kScreenIncrease});
+}
+
+void Calculator::AskForPrint() {
+  try {
+    PrintAnswer = program_.input.InputText(text::kPrintQuestion, InputOptions{false, false});
+    PrintAnswer = UpperCase(PrintAnswer);
+  } catch (const std::bad_alloc&) {
+    RunTimeError(kOutOfStringSpaceError, location::kPrintAnswerStore);
+  }
+  if (CompareText(PrintAnswer, "Y") == 0) PrintReport();
+}
+
+}  // namespace indemnity

@@ -1,0 +1,13 @@
+#include "frame/break_watch.h"
+
+#include "frame/run_time_error.h"
+
+namespace indemnity {
+
+void CheckBreak(BreakFlag& flag, KeySource& keys) {
+  if (!flag.TakePending()) return;
+  keys.DiscardWaiting();
+  throw ProgramEndRequested{};
+}
+
+}  // namespace indemnity

@@ -1,0 +1,62 @@
+#include "frame/printer_channel.h"
+
+#include <utility>
+
+#include "frame/numeric.h"
+#include "frame/run_time_error.h"
+#include "screen/format_free.h"
+#include "screen/format_picture.h"
+
+namespace indemnity {
+
+PrinterChannel::PrinterChannel(PrinterPort& port, std::function<void()> check_break)
+    : port_(port), check_break_(std::move(check_break)) {}
+
+int PortError(const PortStatus& status) {
+  if (status.out_of_paper) return kOutOfPaperError;
+  if (status.io_error) return kDeviceIoError;
+  if (status.time_out) return kDeviceTimeOutError;
+  return 0;
+}
+
+void PrinterChannel::Transmit(std::uint8_t byte, int location) {
+  last_location_ = location;
+  if (const int error = PortError(port_.Send(byte)); error != 0) RunTimeError(error, location);
+}
+
+void PrinterChannel::SendByte(std::uint8_t byte, int location) {
+  Transmit(byte, location);
+  if (++column_ == kPrinterWidth) EndLine(location);
+}
+
+void PrinterChannel::SendItem(std::string_view text, int location) {
+  if (column_ + static_cast<int>(text.size()) > kPrinterWidth && text.size() <= kPrinterWidth)
+    EndLine(location);
+  for (const char c : text) SendByte(static_cast<std::uint8_t>(c), location);
+}
+
+void PrinterChannel::WriteText(std::string_view text, int location) {
+  check_break_();
+  SendItem(text, location);
+}
+
+void PrinterChannel::WriteNumber(long double value, int location) {
+  check_break_();
+  const auto text = FormatFree(value);
+  if (!text) RunTimeError(kOverflowError, location);
+  SendItem(*text, location);
+}
+
+void PrinterChannel::WriteUsing(std::string_view picture, long double value, int location) {
+  const PictureResult result = FormatPicture(picture, value);
+  if (result.error != 0) RunTimeError(result.error, location);
+  WriteText(result.text, location);
+}
+
+void PrinterChannel::EndLine(int location) {
+  Transmit(0x0D, location);
+  Transmit(0x0A, location);
+  column_ = 0;
+}
+
+}  // namespace indemnity

@@ -1,0 +1,63 @@
+#include "frame/program.h"
+
+#include <cstdio>
+
+#include "frame/run_time_error.h"
+#include "screen/format_free.h"
+
+namespace indemnity {
+namespace {
+
+// The operating system and its memory: on this platform both checks always pass.
+bool OperatingSystemVersionSupported() { return true; }
+bool MemoryEnough() { return true; }
+
+}  // namespace
+
+Program::Program(const Devices& devices)
+    : screen(devices.display, [this] { CheckBreak(); }),
+      printer(devices.printer_port, [this] { CheckBreak(); }),
+      input(screen, devices.keys, [this] { CheckBreak(); }),
+      keys_(devices.keys),
+      break_flag_(devices.break_flag) {}
+
+void Program::CheckBreak() { indemnity::CheckBreak(break_flag_, keys_); }
+
+void WriteErrorReport(TextScreen& screen, int error, int location) {
+  screen.EndLine();
+  screen.WriteChars("Error");
+  screen.WriteChars(FormatFree(error).value_or(""));
+  screen.WriteChars(" at pgm-ctr:");
+  screen.WriteChars(FormatFree(location).value_or(""));
+}
+
+int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence) {
+  if (!OperatingSystemVersionSupported()) {
+    std::fputs("Requires DOS #2.XX/3.XX", stdout);
+    return 0;
+  }
+  if (!MemoryEnough()) {
+    std::fputs("Program too big to fit in memory", stdout);
+    return 0;
+  }
+  Program program(devices);
+  program.screen.OpenScreen(devices.cursor_row, devices.cursor_column);
+  bool ended_normally = false;
+  try {
+    program.CheckBreak();
+    SetNumericSettings();
+    main_sequence(program);
+    ended_normally = true;
+  } catch (const RunTimeErrorRaised& raised) {
+    WriteErrorReport(program.screen, raised.error, raised.location);
+  } catch (const ProgramEndRequested&) {
+  }
+  // A print job that the printer did not take is reported like any printer fault.
+  const int handed_over = PortError(devices.printer_port.Finish());
+  if (ended_normally && handed_over != 0)
+    WriteErrorReport(program.screen, handed_over, program.printer.LastLocation());
+  program.screen.CloseScreen();
+  return 0;
+}
+
+}  // namespace indemnity

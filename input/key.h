@@ -1,0 +1,42 @@
+// A key as the line editor takes it, and where keys come from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace indemnity {
+
+// A character code, and for keys that deliver no character (code 0) the PC key code.
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+namespace scan {
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kUp = 72;
+constexpr std::uint8_t kPageUp = 73;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kDown = 80;
+constexpr std::uint8_t kPageDown = 81;
+constexpr std::uint8_t kInsert = 82;
+constexpr std::uint8_t kDelete = 83;
+constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+constexpr std::uint8_t kF11 = 133;
+constexpr std::uint8_t kF12 = 134;
+}  // namespace scan
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The next key, waiting for one without using the processor; nothing when the wait was
+  // interrupted (a break, say), so that the caller looks at the break flag again.
+  virtual std::optional<Key> WaitForKey() = 0;
+  // Throws away every key typed ahead.
+  virtual void DiscardWaiting() = 0;
+};
+
+}  // namespace indemnity

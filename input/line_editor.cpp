@@ -1,0 +1,73 @@
+#include "input/line_editor.h"
+
+#include <utility>
+
+#include "input/fields.h"
+
+namespace indemnity {
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEscape = 27;
+constexpr char kCursorLeft = 29;
+
+}  // namespace
+
+LineInput::LineInput(TextScreen& screen, KeySource& keys, std::function<void()> check_break)
+    : screen_(screen), keys_(keys), check_break_(std::move(check_break)) {}
+
+void LineInput::BeginInput(std::string_view prompt, InputOptions options) {
+  screen_.WriteChars(prompt);
+  if (!options.no_question_mark) {
+    screen_.WriteChars("?");
+    screen_.WriteChars(" ");
+  }
+  ReadLine();
+  if (!options.no_line_end) screen_.EndLine();
+}
+
+// One cell erased: cursor left, a blank, cursor left; it follows a wrapped line back.
+void LineInput::RemoveLast() {
+  line_.characters.pop_back();
+  screen_.WriteChars(std::string_view(&kCursorLeft, 1));
+  screen_.WriteChars(" ");
+  screen_.WriteChars(std::string_view(&kCursorLeft, 1));
+}
+
+void LineInput::ReadLine() {
+  line_.characters.clear();
+  line_.parse_position = 0;
+  const bool was_hidden = !screen_.CursorVisible();
+  if (was_hidden) screen_.SetCursorVisible(true);
+  for (;;) {
+    check_break_();
+    const auto key = keys_.WaitForKey();
+    if (!key) continue;
+    const bool left_arrow = key->code == 0 && key->scan == scan::kLeft;
+    if (key->code == kBackspace || left_arrow) {
+      if (!line_.characters.empty()) RemoveLast();
+    } else if (key->code == kEscape) {
+      while (!line_.characters.empty()) RemoveLast();
+    } else if (key->code == kEnter) {
+      break;
+    } else if (line_.characters.size() < kInputLineCapacity) {
+      const char typed = static_cast<char>(key->code);
+      line_.characters.push_back(typed);
+      screen_.WriteChars(std::string_view(&typed, 1));
+    }
+  }
+  if (was_hidden) screen_.SetCursorVisible(false);
+}
+
+long double LineInput::InputNumber(std::string_view prompt, InputOptions options) {
+  BeginInput(prompt, options);
+  return NextNumberField(line_);
+}
+
+std::string LineInput::InputText(std::string_view prompt, InputOptions options) {
+  BeginInput(prompt, options);
+  return NextTextField(line_);
+}
+
+}  // namespace indemnity

@@ -1,0 +1,188 @@
+#include "platform/key_parser.h"
+
+#include <cstdlib>
+
+#include "screen/code_page.h"
+
+namespace indemnity::platform {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::size_t kLongestSequence = 32;
+
+Key Scan(std::uint8_t scan) { return Key{0, scan}; }
+
+std::optional<Key> LetterKey(std::uint8_t letter) {
+  switch (letter) {
+    case 'A': return Scan(scan::kUp);
+    case 'B': return Scan(scan::kDown);
+    case 'C': return Scan(scan::kRight);
+    case 'D': return Scan(scan::kLeft);
+    case 'H': return Scan(scan::kHome);
+    case 'F': return Scan(scan::kEnd);
+    case 'P': return Scan(scan::kF1);
+    case 'Q': return Scan(scan::kF1 + 1);
+    case 'S': return Scan(scan::kF1 + 3);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return Scan(scan::kHome);
+    case 2: return Scan(scan::kInsert);
+    case 3: return Scan(scan::kDelete);
+    case 4: case 8: return Scan(scan::kEnd);
+    case 5: return Scan(scan::kPageUp);
+    case 6: return Scan(scan::kPageDown);
+    case 23: return Scan(scan::kF11);
+    case 24: return Scan(scan::kF12);
+    default: break;
+  }
+  if (number >= 11 && number <= 15) return Scan(static_cast<std::uint8_t>(scan::kF1 + number - 11));
+  if (number >= 17 && number <= 21) return Scan(static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17));
+  return std::nullopt;
+}
+
+// The numbers of "12;5" as 12 and 5; missing ones are 0.
+std::vector<int> Numbers(const std::string& parameters) {
+  std::vector<int> numbers(1, 0);
+  for (const char c : parameters) {
+    if (c == ';') numbers.push_back(0);
+    else if (c >= '0' && c <= '9') numbers.back() = numbers.back() * 10 + (c - '0');
+  }
+  return numbers;
+}
+
+}  // namespace
+
+void KeyParser::Reset() {
+  state_ = State::kGround;
+  parameters_.clear();
+  continuation_ = 0;
+}
+
+std::optional<CursorReport> KeyParser::TakeCursorReport() {
+  auto report = report_;
+  report_.reset();
+  return report;
+}
+
+void KeyParser::Timeout(std::vector<Key>& keys) {
+  if (state_ == State::kEscape) {
+    keys.push_back(Key{kEsc, 1});
+  } else if ((state_ == State::kCsi || state_ == State::kSs3) && parameters_.empty()) {
+    // Escape typed, then "[" or "O" a moment later.
+    keys.push_back(Key{kEsc, 1});
+    keys.push_back(Key{static_cast<std::uint8_t>(state_ == State::kCsi ? '[' : 'O'), 0});
+  }
+  Reset();
+}
+
+void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
+  switch (state_) {
+    case State::kGround:
+      Ground(byte, keys);
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        state_ = State::kCsi;
+        parameters_.clear();
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+        parameters_.clear();
+      } else {
+        keys.push_back(Key{kEsc, 1});
+        Reset();
+        Ground(byte, keys);
+      }
+      return;
+    case State::kCsi:
+      if (byte == '[' && parameters_.empty()) {
+        state_ = State::kLinuxFunction;
+      } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < kLongestSequence) {
+        parameters_ += static_cast<char>(byte);
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        FinishCsi(byte, keys);
+      } else {
+        Reset();  // broken sequence: dropped, and the byte read afresh
+        Ground(byte, keys);
+      }
+      return;
+    case State::kLinuxFunction:
+      if (byte >= 'A' && byte <= 'E') keys.push_back(Scan(static_cast<std::uint8_t>(scan::kF1 + byte - 'A')));
+      Reset();
+      return;
+    case State::kSs3:
+      if (byte >= 0x30 && byte <= 0x3F && parameters_.size() < kLongestSequence) {
+        parameters_ += static_cast<char>(byte);
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        FinishSs3(byte, keys);
+      } else {
+        Reset();
+        Ground(byte, keys);
+      }
+      return;
+    case State::kUtf8:
+      if ((byte & 0xC0) != 0x80) {
+        Reset();  // an incomplete character is dropped
+        Ground(byte, keys);
+        return;
+      }
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--continuation_ == 0) {
+        if (const auto code = CodeOf(code_point_)) keys.push_back(Key{*code, 0});
+        Reset();
+      }
+      return;
+  }
+}
+
+void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+  } else if (byte == 0x7F || byte == 0x08) {
+    keys.push_back(Key{8, 14});
+  } else if (byte == 0) {
+    keys.push_back(Key{0, 3});  // Ctrl-@
+  } else if (byte < 0x80) {
+    keys.push_back(Key{byte, 0});
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    state_ = State::kUtf8;
+    continuation_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+  }
+  // Any other byte is not valid UTF-8 and is dropped.
+}
+
+void KeyParser::FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys) {
+  const std::vector<int> numbers = Numbers(parameters_);
+  const bool private_marker = !parameters_.empty() && (parameters_[0] < '0' || parameters_[0] > ';');
+  std::optional<Key> key;
+  if (private_marker) {
+    // Private replies (device attributes and the like) are no keys.
+  } else if (final_byte == 'R' && numbers.size() == 2) {
+    report_ = CursorReport{numbers[0], numbers[1]};
+  } else if (final_byte == '~') {
+    key = TildeKey(numbers[0]);
+  } else if (final_byte == 'Z') {
+    key = Scan(15);
+  } else {
+    key = LetterKey(final_byte);
+  }
+  if (key) keys.push_back(*key);
+  Reset();
+}
+
+void KeyParser::FinishSs3(std::uint8_t final_byte, std::vector<Key>& keys) {
+  if (final_byte == 'M') {
+    keys.push_back(Key{13, 0});
+  } else if (final_byte == 'R') {
+    keys.push_back(Scan(scan::kF1 + 2));
+  } else if (const auto key = LetterKey(final_byte)) {
+    keys.push_back(*key);
+  }
+  Reset();
+}
+
+}  // namespace indemnity::platform

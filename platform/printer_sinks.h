@@ -1,0 +1,16 @@
+// Where the printer's bytes go on this machine: a spool file, a printer device or a command.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "frame/printer_port.h"
+
+namespace indemnity::platform {
+
+// From the build setting: "|command" pipes the bytes to a shell command; anything else is a
+// path, appended to when it is a file and written to when it is a device. Nothing is opened or
+// started before the first byte.
+std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting);
+
+}  // namespace indemnity::platform

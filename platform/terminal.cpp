@@ -1,0 +1,160 @@
+#include "platform/terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace indemnity::platform {
+namespace {
+
+volatile std::sig_atomic_t g_break = 0;
+volatile std::sig_atomic_t g_resize = 0;
+
+// What a crash handler needs to give the terminal back: fixed buffers, no allocation.
+termios g_original;
+bool g_has_original = false;
+char g_emergency[128];
+volatile std::size_t g_emergency_size = 0;
+
+void OnBreak(int) { g_break = 1; }
+void OnResize(int) { g_resize = 1; }
+
+void OnCrash(int signal_number) {
+  if (g_has_original) {
+    ssize_t ignored = ::write(1, g_emergency, g_emergency_size);
+    (void)ignored;
+    ::tcsetattr(0, TCSAFLUSH, &g_original);
+  }
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a wait for a key wakes for a break
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+constexpr std::string_view kRestoreStart = "\x1b[0m";
+
+}  // namespace
+
+bool BreakSignalled() { return g_break != 0; }
+void RaiseBreak() { g_break = 1; }
+bool ResizeSignalled() { return g_resize != 0; }
+bool TakeResize() {
+  if (g_resize == 0) return false;
+  g_resize = 0;
+  return true;
+}
+
+bool SignalBreakFlag::TakePending() {
+  if (g_break == 0) return false;
+  g_break = 0;
+  return true;
+}
+
+std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+  if (!::isatty(0) || !::isatty(1)) {
+    error = "indemnity needs a terminal: standard input and output must both be one";
+    return nullptr;
+  }
+  winsize size{};
+  if (::ioctl(1, TIOCGWINSZ, &size) == 0 && (size.ws_col < 80 || size.ws_row < 25)) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "indemnity needs a terminal of at least 80 columns and 25 rows; this one has "
+                  "%d columns and %d rows",
+                  size.ws_col, size.ws_row);
+    error = text;
+    return nullptr;
+  }
+  termios original{};
+  if (::tcgetattr(0, &original) != 0) {
+    error = std::string("indemnity cannot set up the terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<Terminal> terminal(new Terminal());
+  terminal->Start(original);
+  return terminal;
+}
+
+void Terminal::Start(const termios& original) {
+  original_ = original;
+  g_original = original;
+  g_has_original = true;
+
+  Handle(SIGQUIT, OnBreak);
+  Handle(SIGINT, OnBreak);
+  Handle(SIGTERM, OnBreak);
+  Handle(SIGHUP, OnBreak);
+  Handle(SIGWINCH, OnResize);
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) Handle(crash, OnCrash);
+
+  // Keys arrive one by one, unechoed; only the quit character (Ctrl-\) still signals, and it
+  // keeps the keys typed ahead. Ctrl-C, Ctrl-Z, Ctrl-S and the rest are ordinary codes.
+  termios raw = original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK | BRKINT);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cflag |= CS8;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = 0x1C;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(0, TCSADRAIN, &raw);
+
+  Write("\x1b[?25l\x1b[?7l\x1b[1;24r");
+  undo_ = {"\x1b[?25h", "\x1b[?7h", "\x1b[r"};
+  SetFinalCursor(1, 1);
+}
+
+void Terminal::SetFinalCursor(int row, int column) {
+  // The undo list in reverse, then the cursor (the scroll-region reset moves it home).
+  std::string bytes(kRestoreStart);
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
+    if (*it != "\x1b[?25h") bytes += *it;
+  char move[32];
+  std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
+  bytes += move;
+  bytes += "\x1b[?25h";
+  const std::size_t size = std::min(bytes.size(), sizeof g_emergency);
+  g_emergency_size = 0;
+  std::memcpy(g_emergency, bytes.data(), size);
+  g_emergency_size = size;
+}
+
+void Terminal::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal has gone; nothing more can be shown
+    bytes_written_ += static_cast<std::size_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Terminal::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  Write(std::string_view(g_emergency, g_emergency_size));
+  ::tcsetattr(0, TCSADRAIN, &original_);
+  g_has_original = false;
+}
+
+Terminal::~Terminal() { Restore(); }
+
+}  // namespace indemnity::platform

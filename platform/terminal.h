@@ -1,0 +1,66 @@
+// The user's terminal: taken over at start, given back exactly as it was on every way out.
+//
+// Sent at start:   ESC [ ? 25 l   hide the cursor          (undone by ESC [ ? 25 h)
+//                  ESC [ ? 7 l    no automatic wrap        (undone by ESC [ ? 7 h)
+//                  ESC [ 1 ; 24 r scroll region rows 1-24  (undone by ESC [ r)
+//                  ESC [ 6 n      where is the cursor?     (reply ESC [ row ; column R)
+// While running:   ESC [ row ; column H, ESC [ 0 ; fg ; bg m, ESC [ H ESC [ 2 J, LF on row 24
+//                  (scrolls the region), BEL, and UTF-8 glyphs.
+// At the end:      ESC [ 0 m, the undo list in reverse, the cursor at the text screen's cursor,
+//                  then the terminal modes as they were.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/break_watch.h"
+
+namespace indemnity::platform {
+
+class Terminal {
+ public:
+  // Takes over standard input and output; nothing when they are not a large enough terminal,
+  // with the reason in `error`.
+  static std::unique_ptr<Terminal> Open(std::string& error);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Writes all of `bytes` in one go (as far as the terminal takes them).
+  void Write(std::string_view bytes);
+  int InputDescriptor() const { return 0; }
+  // Where the cursor is to be left at the end (1-based).
+  void SetFinalCursor(int row, int column);
+  // Gives the terminal back; runs once, on the first call or in the destructor.
+  void Restore();
+
+  std::size_t BytesWritten() const { return bytes_written_; }
+
+ private:
+  Terminal() = default;
+  void Start(const termios& original);
+
+  termios original_{};
+  std::vector<std::string> undo_;
+  bool restored_ = false;
+  std::size_t bytes_written_ = 0;
+};
+
+// True once a break or hang-up signal arrived; `TakeResize` likewise for a window change.
+bool BreakSignalled();
+void RaiseBreak();
+bool TakeResize();
+bool ResizeSignalled();
+
+// The break flag of the real program: Ctrl-\ (the terminal's quit), SIGINT, SIGTERM, SIGHUP.
+class SignalBreakFlag : public BreakFlag {
+ public:
+  bool TakePending() override;
+};
+
+}  // namespace indemnity::platform

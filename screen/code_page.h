@@ -1,0 +1,20 @@
+// Code page 437: the PC character set the screen shows and the keyboard types.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace indemnity {
+
+// The Unicode glyph shown for a screen cell holding `code` (code 0 shows as a blank).
+char32_t GlyphOf(std::uint8_t code);
+
+// The code page 437 byte for a typed Unicode character, if the code page has it.
+std::optional<std::uint8_t> CodeOf(char32_t glyph);
+
+// UTF-8 text in code page 437; characters the code page lacks, and broken sequences, are left out.
+std::string CodePageFromUtf8(std::string_view utf8);
+
+}  // namespace indemnity

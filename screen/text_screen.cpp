@@ -1,0 +1,187 @@
+#include "screen/text_screen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "frame/locations.h"
+#include "frame/numeric.h"
+#include "frame/run_time_error.h"
+#include "screen/format_free.h"
+#include "screen/format_picture.h"
+
+namespace indemnity {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+}  // namespace
+
+TextScreen::TextScreen(Display& display, std::function<void()> check_break)
+    : display_(display), check_break_(std::move(check_break)) {}
+
+void TextScreen::OpenScreen(int row, int column) {
+  row_ = std::clamp(row, 1, kRows);
+  column_ = std::clamp(column, 1, kColumns);
+  attribute_ = 7;
+  visible_ = false;
+}
+
+void TextScreen::CloseScreen() {
+  visible_ = true;
+  Show();
+}
+
+void TextScreen::Show() { display_.Show(grid_, CursorState{row_, column_, visible_}); }
+
+void TextScreen::BlankAll() {
+  grid_.Fill(attribute_);
+  display_.Cleared(attribute_);
+  row_ = 1;
+  column_ = 1;
+}
+
+void TextScreen::ClearScreen() {
+  BlankAll();
+  Show();
+}
+
+void TextScreen::Locate(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns)
+    RunTimeError(kIllegalFunctionCallError, location::kScreenLocate);
+  row_ = row;
+  column_ = column;
+}
+
+void TextScreen::FitItem(std::size_t length) {
+  if (length <= kColumns && column_ + static_cast<int>(length) - 1 > kColumns) EndLine();
+}
+
+void TextScreen::WriteText(std::string_view text) {
+  check_break_();
+  FitItem(text.size());
+  WriteChars(text);
+}
+
+void TextScreen::WriteNumber(long double value) {
+  check_break_();
+  const auto text = FormatFree(value);
+  if (!text) RunTimeError(kOverflowError, location::kScreenNumber);
+  FitItem(text->size());
+  WriteChars(*text);
+}
+
+void TextScreen::WriteUsing(std::string_view picture, long double value) {
+  const PictureResult result = FormatPicture(picture, value);
+  if (result.error != 0) RunTimeError(result.error, location::kScreenPicture);
+  WriteText(result.text);
+}
+
+void TextScreen::EndLine() { WriteChars("\r"); }
+
+void TextScreen::SetCursorVisible(bool visible) {
+  visible_ = visible;
+  Show();
+}
+
+void TextScreen::WriteChars(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    WriteByte(static_cast<std::uint8_t>(text[i]), i + 1 == text.size());
+  Show();
+}
+
+void TextScreen::ScrollWindow() {
+  display_.Sync(grid_);
+  grid_.ScrollWindow(attribute_);
+  display_.WindowScrolled(attribute_);
+}
+
+void TextScreen::LineEnd() {
+  if (row_ < kWindowRows) {
+    ++row_;
+  } else {
+    ScrollWindow();
+    row_ = kWindowRows;
+  }
+  column_ = 1;
+}
+
+void TextScreen::StoreGlyph(std::uint8_t byte, bool last) {
+  grid_.At(row_, column_) = Cell{byte, attribute_};
+  if (++column_ <= kColumns) return;
+  if (row_ < kWindowRows) {
+    ++row_;
+    column_ = 1;
+    return;
+  }
+  row_ = kWindowRows;
+  if (last) {
+    column_ = 0;
+  } else {
+    ScrollWindow();
+    column_ = 1;
+  }
+}
+
+void TextScreen::WriteByte(std::uint8_t byte, bool last) {
+  if (column_ == 0) {
+    ScrollWindow();
+    row_ = kWindowRows;
+    column_ = 1;
+  }
+  switch (byte) {
+    case kBell:
+      display_.Bell();
+      return;
+    case kTab: {
+      const int blanks = 8 - (column_ - 1) % 8;
+      for (int i = 1; i <= blanks; ++i) StoreGlyph(' ', last && i == blanks);
+      return;
+    }
+    case kLineFeed:
+    case kCarriageReturn:
+      LineEnd();
+      return;
+    case kHome:
+      row_ = 1;
+      column_ = 1;
+      return;
+    case kFormFeed:
+      BlankAll();
+      return;
+    case kCursorRight:
+      if (column_ < kColumns) {
+        ++column_;
+      } else if (row_ < kWindowRows) {
+        ++row_;
+        column_ = 1;
+      }
+      return;
+    case kCursorLeft:
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ > 1) {
+        --row_;
+        column_ = kColumns;
+      }
+      return;
+    case kCursorUp:
+      if (row_ > 1) --row_;
+      return;
+    case kCursorDown:
+      if (row_ < kWindowRows) ++row_;
+      return;
+    default:
+      StoreGlyph(byte, last);
+  }
+}
+
+}  // namespace indemnity
