@@ -59,6 +59,7 @@ std::vector<int> Numbers(const std::string& parameters) {
 void KeyParser::Reset() {
   state_ = State::kGround;
   parameters_.clear();
+  overlong_ = false;
   continuation_ = 0;
 }
 
@@ -100,10 +101,12 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
     case State::kCsi:
       if (byte == '[' && parameters_.empty()) {
         state_ = State::kLinuxFunction;
-      } else if (byte >= 0x20 && byte <= 0x3F && parameters_.size() < kLongestSequence) {
-        parameters_ += static_cast<char>(byte);
+      } else if (byte >= 0x20 && byte <= 0x3F) {
+        if (parameters_.size() < kLongestSequence) parameters_ += static_cast<char>(byte);
+        else overlong_ = true;
       } else if (byte >= 0x40 && byte <= 0x7E) {
-        FinishCsi(byte, keys);
+        if (overlong_) Reset();
+        else FinishCsi(byte, keys);
       } else {
         Reset();  // broken sequence: dropped, and the byte read afresh
         Ground(byte, keys);
@@ -114,10 +117,12 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
       Reset();
       return;
     case State::kSs3:
-      if (byte >= 0x30 && byte <= 0x3F && parameters_.size() < kLongestSequence) {
-        parameters_ += static_cast<char>(byte);
+      if (byte >= 0x30 && byte <= 0x3F) {
+        if (parameters_.size() < kLongestSequence) parameters_ += static_cast<char>(byte);
+        else overlong_ = true;
       } else if (byte >= 0x40 && byte <= 0x7E) {
-        FinishSs3(byte, keys);
+        if (overlong_) Reset();
+        else FinishSs3(byte, keys);
       } else {
         Reset();
         Ground(byte, keys);

@@ -49,6 +49,7 @@ class KeyParser {
 
   State state_ = State::kGround;
   std::string parameters_;
+  bool overlong_ = false;  // too long to be a key: dropped at its end
   char32_t code_point_ = 0;
   int continuation_ = 0;
   std::optional<CursorReport> report_;

@@ -47,6 +47,7 @@ class ScriptedKeys : public KeySource {
   }
   std::optional<Key> WaitForKey() override {
     ++waits;
+    if (on_wait) on_wait(waits);
     if (keys_.empty()) throw std::runtime_error("the key script ran out");
     const Key key = keys_.front();
     keys_.pop_front();
@@ -64,6 +65,7 @@ class ScriptedKeys : public KeySource {
 
   int waits = 0;
   std::size_t discarded = 0;
+  std::function<void(int)> on_wait;  // before each look at the keyboard, with its count
 
  private:
   ManualBreakFlag& flag_;
@@ -76,12 +78,14 @@ class CountingDisplay : public Display {
   void WindowScrolled(std::uint8_t) override { ++scrolls; }
   void Cleared(std::uint8_t) override { ++clears; }
   void Bell() override { ++bells; }
-  void Show(const CellGrid&, CursorState cursor) override {
+  void Show(const CellGrid& grid, CursorState cursor) override {
     ++shows;
     last_cursor = cursor;
+    last_grid = grid;
   }
   int scrolls = 0, clears = 0, bells = 0, shows = 0;
   CursorState last_cursor;
+  CellGrid last_grid;  // the screen as last shown
 };
 
 // Keeps every byte; from byte number `fail_at` on (0-based) answers with `failure`.

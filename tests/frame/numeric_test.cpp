@@ -1,0 +1,105 @@
+// Built and run both unoptimised and at -O2: the fault flags must be read right after their
+// operation in either build.
+#include "frame/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "frame/run_time_error.h"
+
+namespace indemnity {
+namespace {
+
+class NumericTest : public ::testing::Test {
+ protected:
+  NumericTest() { SetNumericSettings(); }
+
+  // The error that EndOfStatement raises, 0 when it raises none.
+  int Raised(int location = 77) {
+    try {
+      n.EndOfStatement(location);
+    } catch (const RunTimeErrorRaised& e) {
+      EXPECT_EQ(e.location, location);
+      return e.error;
+    }
+    return 0;
+  }
+  NumericFaults n;
+};
+
+TEST_F(NumericTest, DivisionByZeroIsHeldUntilTheEndOfItsStatement) {
+  volatile float zero = 0, one = 1;
+  const float result = n.Store(n.Divide(one, zero));  // the statement goes on to its store
+  EXPECT_EQ(result, INFINITY);
+  EXPECT_EQ(n.Pending(), kDivisionByZeroError);
+  EXPECT_EQ(Raised(), kDivisionByZeroError);
+  EXPECT_EQ(n.Pending(), 0);
+  EXPECT_EQ(Raised(), 0);
+}
+
+TEST_F(NumericTest, ZeroDividedByZeroIsDivisionByZeroToo) {
+  volatile float zero = 0;
+  n.Store(n.Divide(zero, zero));
+  EXPECT_EQ(Raised(), kDivisionByZeroError);
+}
+
+TEST_F(NumericTest, StoringTooLargeAValueIsOverflow) {
+  const long double limit = 340282356779733661637539395458142568448.0L;  // 2^128 - 2^103
+  n.Store(limit);
+  EXPECT_EQ(Raised(), kOverflowError);
+  n.Store(-limit);
+  EXPECT_EQ(Raised(), kOverflowError);
+  const float largest = n.Store(std::nextafter(limit, 0.0L));  // rounds down to the largest single
+  EXPECT_EQ(largest, FLT_MAX);
+  EXPECT_EQ(Raised(), 0);
+  n.Store(1e39L);
+  EXPECT_EQ(Raised(), kOverflowError);
+}
+
+TEST_F(NumericTest, OverflowOfTheExtendedFormatItself) {
+  volatile long double big = 1e4000L;
+  n.Multiply(big, big);
+  EXPECT_EQ(Raised(), kOverflowError);
+}
+
+TEST_F(NumericTest, TheFirstFaultOfAStatementWins) {
+  volatile float zero = 0, one = 1;
+  n.Store(n.Add(n.Divide(one, zero), 1e39L));
+  n.Store(1e39L);
+  EXPECT_EQ(Raised(), kDivisionByZeroError);
+  n.Store(1e39L);
+  n.Divide(one, zero);
+  EXPECT_EQ(Raised(), kOverflowError);
+}
+
+TEST_F(NumericTest, UnderflowAndInexactResultsAreSilent) {
+  EXPECT_EQ(n.Store(n.Divide(1e-30f, 1e30f)), 0.0f);
+  EXPECT_EQ(n.Store(1e-40L), 1e-40f);  // a subnormal single
+  EXPECT_EQ(n.Store(n.Divide(1, 3)), 1.0f / 3.0f);
+  EXPECT_EQ(Raised(), 0);
+}
+
+TEST_F(NumericTest, ExpressionsKeepA64BitSignificandUntilTheStore) {
+  const long double tiny = 0x1p-63L;
+  volatile long double one = 1;
+  EXPECT_EQ(n.Subtract(n.Add(one, tiny), one), tiny);
+  // 1 + 2^-24 + 2^-60 rounds up to single only when the small part survives the addition.
+  const float sum = n.Store(n.Add(n.Add(one, 0x1p-24L), 0x1p-60L));
+  EXPECT_EQ(sum, 1.0f + 0x1p-23f);
+  // A tie rounds to even.
+  EXPECT_EQ(n.Store(n.Add(one, 0x1p-24L)), 1.0f);
+}
+
+TEST_F(NumericTest, TheTenthIsTheDoubleConstantAndTheProductStaysUnrounded) {
+  const float premium = 7437.85888671875f;
+  const long double amount = n.Multiply(0.1, premium);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(n.Store(n.Add(premium, amount))),
+            std::bit_cast<std::uint32_t>(8181.64501953125f));
+}
+
+}  // namespace
+}  // namespace indemnity

@@ -1,0 +1,98 @@
+#include "platform/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace indemnity::platform {
+namespace {
+
+constexpr Key kEscape{27, 1};
+Key Code(std::uint8_t code) { return Key{code, 0}; }
+Key Scan(std::uint8_t scan) { return Key{0, scan}; }
+
+// Bytes fed in one go; `pause` runs the escape delay at the end.
+std::vector<Key> Parse(const std::string& bytes, bool pause = false, KeyParser* with = nullptr) {
+  KeyParser own;
+  KeyParser& parser = with ? *with : own;
+  std::vector<Key> keys;
+  for (const char b : bytes) parser.Feed(static_cast<std::uint8_t>(b), keys);
+  if (pause) parser.Timeout(keys);
+  return keys;
+}
+
+struct SequenceCase {
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+TEST(KeyParser, TurnsTerminalBytesIntoPcKeys) {
+  const SequenceCase cases[] = {
+      {"a1 ~", {Code('a'), Code('1'), Code(' '), Code('~')}},
+      {"\r", {Code(13)}},
+      {"\x7f", {Key{8, 14}}},
+      {"\x08", {Key{8, 14}}},
+      {"\x03\x0c\t\n\x1c", {Code(3), Code(12), Code(9), Code(10), Code(28)}},
+      {std::string("\0", 1), {Key{0, 3}}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {Scan(72), Scan(80), Scan(77), Scan(75)}},
+      {"\x1bOA\x1bOD\x1bOH\x1bOF", {Scan(72), Scan(75), Scan(71), Scan(79)}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Scan(71), Scan(79), Scan(71), Scan(79), Scan(71), Scan(79)}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Scan(82), Scan(83), Scan(73), Scan(81)}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Scan(59), Scan(60), Scan(61), Scan(62)}},
+      {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {Scan(59), Scan(63), Scan(64), Scan(68)}},
+      {"\x1b[[A\x1b[[E", {Scan(59), Scan(63)}},
+      {"\x1b[1;5D\x1b[3;2~", {Scan(75), Scan(83)}},
+      {"\x1bOM", {Code(13)}},
+      {"\xc2\xa3\xc3\xa9", {Code(0x9C), Code(0x82)}},
+      {"\xe2\x96\x91\xe2\x82\xac", {Code(0xB0)}},  // the euro sign is not in the code page
+      {"\x9c" "a", {Code('a')}},                      // a stray byte that is not UTF-8
+      {"\xc3" "a", {Code('a')}},                      // a character cut short
+      {"\x1b[99~x\x1b[?1;2c\x1b[<0;3;4My", {Code('x'), Code('y')}},  // unknown: dropped whole
+      {"\x1b[12;40R", {}},                                          // a late cursor report
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), c.keys) << c.bytes;
+}
+
+TEST(KeyParser, LoneEscapeWaitsForTheDelay) {
+  KeyParser parser;
+  EXPECT_TRUE(Parse("\x1b", false, &parser).empty());
+  EXPECT_TRUE(parser.Pending());
+  std::vector<Key> keys;
+  parser.Timeout(keys);
+  EXPECT_EQ(keys, std::vector<Key>{kEscape});
+  EXPECT_FALSE(parser.Pending());
+}
+
+TEST(KeyParser, EscapeFollowedAtOnceByOtherKeys) {
+  EXPECT_EQ(Parse("\x1b" "12"), (std::vector<Key>{kEscape, Code('1'), Code('2')}));
+  EXPECT_EQ(Parse("\x1b\x1b[D"), (std::vector<Key>{kEscape, Scan(75)}));
+  EXPECT_EQ(Parse("\x1b\r"), (std::vector<Key>{kEscape, Code(13)}));
+  EXPECT_EQ(Parse("\x1b[", true), (std::vector<Key>{kEscape, Code('[')}));
+}
+
+TEST(KeyParser, SequenceSplitAcrossReads) {
+  KeyParser parser;
+  EXPECT_TRUE(Parse("\x1b[", false, &parser).empty());
+  EXPECT_TRUE(Parse("1", false, &parser).empty());
+  EXPECT_EQ(Parse("5~", false, &parser), std::vector<Key>{Scan(63)});
+  EXPECT_TRUE(Parse("\xe2\x96", false, &parser).empty());
+  EXPECT_EQ(Parse("\x91", false, &parser), std::vector<Key>{Code(0xB0)});
+}
+
+TEST(KeyParser, CursorReportIsRecordedNotTyped) {
+  KeyParser parser;
+  EXPECT_EQ(Parse("ab\x1b[7;33Rc", false, &parser), (std::vector<Key>{Code('a'), Code('b'), Code('c')}));
+  const auto report = parser.TakeCursorReport();
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->row, 7);
+  EXPECT_EQ(report->column, 33);
+  EXPECT_FALSE(parser.TakeCursorReport().has_value());
+}
+
+TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
+  EXPECT_EQ(Parse("\x1b[" + std::string(40, '1') + "~z"), std::vector<Key>{Code('z')});
+}
+
+}  // namespace
+}  // namespace indemnity::platform
