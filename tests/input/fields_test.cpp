@@ -91,9 +91,10 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
     NumericFaults n;
     const float stored = n.Store(NextNumberField(line));
     EXPECT_EQ(n.Pending(), c.error) << "'" << c.line << "'";
-    if (c.error == kNoError)
+    if (c.error == kNoError) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(c.stored))
           << "'" << c.line << "' gave " << stored;
+    }
   }
 }
 
