@@ -1,0 +1,296 @@
+// Whole runs in-process: scripted keys, the in-memory screen at each wait, the capturing printer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculator/texts.h"
+#include "calculator_rig.h"
+
+namespace indemnity {
+namespace {
+
+using testing::kBreakKey;
+using testing::Padded;
+using testing::Rig;
+using testing::RowText;
+using testing::RunWhole;
+
+using Screen = std::vector<std::string>;  // rows 1 to 25
+
+Screen Blank() { return Screen(25, Padded("")); }
+Screen Of(const CellGrid& grid) {
+  Screen rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(RowText(grid, row));
+  return rows;
+}
+void Put(Screen& screen, int row, int column, const std::string& text) {
+  screen[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
+}
+void ExpectScreen(const Screen& actual, const Screen& expected) {
+  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i + 1;
+}
+
+Screen ExplanationScreen() {
+  Screen s = Blank();
+  Put(s, 3, 19, "Vantrelle Package 031");
+  Put(s, 5, 17, "Annual Professional Indemnity Calculation");
+  Put(s, 9, 1, "This is a simple program which will calculate for you the BASIC premium which");
+  Put(s, 10, 1, "you will be charged based upon your firm's gross fees as shown in the Gross");
+  Put(s, 11, 1, "Fees Certificate you will have to send to LIB in the Spring. The program");
+  Put(s, 12, 1, "cannot work out the final premium because that would need the information");
+  Put(s, 13, 1, "used by LIB to work out claims loading etc.");
+  Put(s, 15, 1, "It will however save you the task of working out the initial premium to be");
+  Put(s, 16, 1, "applied to the varous bands of your gross fees, after first dividing them");
+  Put(s, 17, 1, "by the number of principals or partners in your firm.");
+  Put(s, 21, 1, "Press RETURN ");
+  return s;
+}
+
+Screen AdvertScreen() {
+  Screen s = Blank();
+  Put(s, 3, 1, "                          ADVERT");
+  Put(s, 7, 1, "We are constantly developing small (and not so small) programs to help in");
+  Put(s, 8, 1, "a solicitors office and we welcome enquiries and requests to develop ");
+  Put(s, 9, 1, "software. We try to fill gaps left by the large software houses on a 'no");
+  Put(s, 10, 1, "deliver, no fee basis.'  If you are interested in details of what we can ");
+  Put(s, 11, 1, "offer write to us at :");
+  Put(s, 15, 1, "Vantrelle,");
+  Put(s, 16, 1, "Hollyhock Cottage,");
+  Put(s, 17, 1, "Lower Fennick,");
+  Put(s, 18, 1, "MARBURY,");
+  Put(s, 19, 1, "Wessexshire,");
+  Put(s, 20, 1, "MB9 9ZZ");
+  Put(s, 24, 1, "Press RETURN ");
+  return s;
+}
+
+// The screen at every look at the keyboard, in order.
+struct Recorder {
+  explicit Recorder(Rig& rig) {
+    rig.keys.on_wait = [this, &rig](int) {
+      screens.push_back(Of(rig.display.last_grid));
+      cursors.push_back(rig.display.last_cursor);
+    };
+  }
+  std::vector<Screen> screens;
+  std::vector<CursorState> cursors;
+};
+
+const std::string kExampleOne = "\r\r100000\r1\r0\r0\r";
+
+TEST(Dialogue, InformationScreensAtTheirWaits) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type(kExampleOne + "n\r");
+  RunWhole(rig);
+  ASSERT_GE(seen.screens.size(), 2u);
+  ExpectScreen(seen.screens[0], ExplanationScreen());
+  EXPECT_EQ(seen.cursors[0].row, 21);
+  EXPECT_EQ(seen.cursors[0].column, 14);
+  EXPECT_TRUE(seen.cursors[0].visible);
+  ExpectScreen(seen.screens[1], AdvertScreen());
+  EXPECT_EQ(seen.cursors[1].row, 24);
+  EXPECT_EQ(seen.cursors[1].column, 14);
+}
+
+TEST(Dialogue, InputScreenTakesEachFigureAfterItsPrompt) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type("\r\r250000\r3\r10\r3");
+  rig.keys.Type("\rn\r");
+  RunWhole(rig);
+  Screen s = Blank();
+  Put(s, 3, 19, "Vantrelle Package 031");
+  Put(s, 5, 17, "Annual Professional Indemnity Calculation");
+  Put(s, 10, 6, "Gross fees           250000");
+  Put(s, 13, 6, "Number of Principals 3");
+  Put(s, 15, 6, "Number of full time employees 10");
+  Put(s, 17, 6, "Number of part time employees 3");
+  // Waits: 2 pauses, then 7 + 2 + 3 + 1 keys of figures; the last figure's Enter is wait 16.
+  ASSERT_GE(seen.screens.size(), 16u);
+  ExpectScreen(seen.screens[15], s);
+  EXPECT_EQ(seen.cursors[15].row, 17);
+  EXPECT_EQ(seen.cursors[15].column, 37);
+  ExpectScreen(seen.screens[2], [] {
+    Screen first = Blank();
+    Put(first, 3, 19, "Vantrelle Package 031");
+    Put(first, 5, 17, "Annual Professional Indemnity Calculation");
+    Put(first, 10, 6, "Gross fees           ");
+    return first;
+  }());
+  EXPECT_EQ(seen.cursors[2].column, 27);
+}
+
+Screen QuestionWithBlock(const std::string& per_principal, const std::string& times,
+                         const std::string& heading, const std::string& ratio, const std::string& becomes) {
+  Screen s = Blank();
+  Put(s, 8, 6, per_principal);
+  Put(s, 10, 6, times);
+  Put(s, 12, 6, heading);
+  Put(s, 13, 6, ratio);
+  Put(s, 15, 6, becomes);
+  Put(s, 19, 1, std::string(text::kClosingNote[0]));
+  Put(s, 20, 1, std::string(text::kClosingNote[1]));
+  Put(s, 21, 1, std::string(text::kClosingNote[2]));
+  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  return s;
+}
+
+TEST(Dialogue, ResultsWithAReductionAtTheQuestionAndAfterANo) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type(kExampleOne + "n\r");
+  const auto result = RunWhole(rig);
+  const Screen question = QuestionWithBlock(
+      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
+      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
+      "Basic premium therefore becomes - \x9c  4455.00");
+  const std::size_t at_question = 2 + 7 + 2 + 2 + 2;
+  ASSERT_GT(seen.screens.size(), at_question);
+  ExpectScreen(seen.screens[at_question], question);
+  EXPECT_EQ(seen.cursors[at_question].row, 24);
+  EXPECT_EQ(seen.cursors[at_question].column, 31);
+
+  Screen after(question.begin() + 1, question.end() - 1);  // one more scroll; row 25 stays
+  after.push_back(Padded(""));
+  after.push_back(Padded(""));
+  Put(after, 23, 1, "Do you want a print ? (Y/N) ? n");
+  ExpectScreen(Of(result.screen), after);
+  EXPECT_EQ(result.cursor.row, 24);
+  EXPECT_EQ(result.cursor.column, 1);
+  EXPECT_TRUE(result.cursor.visible);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(rig.printer.bytes, "");
+}
+
+TEST(Dialogue, ResultsWithAnIncrease) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type("\r\r100000\r1\r6\r0\rn\r");
+  RunWhole(rig);
+  ExpectScreen(seen.screens[15],
+               QuestionWithBlock("Basic premium per Principal = \x9c  4950.00",
+                                 "Times  1   Principals =       \x9c  4950.00",
+                                 "Increase of ten percent for",
+                                 "employee ratio of more than 5:1 - \x9c   495.00",
+                                 "Basic premium therefore becomes - \x9c  5445.00"));
+}
+
+TEST(Dialogue, ResultsWithoutARatioBlockAndWithTenPrincipals) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type("\r\r1000000\r10\r20\r0\rn\r");
+  RunWhole(rig);
+  Screen s = Blank();
+  Put(s, 13, 6, "Basic premium per Principal = \x9c  4950.00");
+  Put(s, 15, 6, "Times  10   Principals =       \x9c 49500.00");
+  Put(s, 19, 1, std::string(text::kClosingNote[0]));
+  Put(s, 20, 1, std::string(text::kClosingNote[1]));
+  Put(s, 21, 1, std::string(text::kClosingNote[2]));
+  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  ExpectScreen(seen.screens[2 + 8 + 3 + 3 + 2], s);
+}
+
+TEST(Dialogue, AFirmPremiumOfAMillionOverflowsThePicture) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type("\r\r33580000\r146\r292\r0\rn\r");
+  RunWhole(rig);
+  const Screen& s = seen.screens[2 + 9 + 4 + 4 + 2];
+  EXPECT_EQ(s[14], Padded("Times  146   Principals =       \x9c%1004334 ", 6));
+}
+
+TEST(Dialogue, EnterTypedAheadAnswersTheSecondWaitAtOnce) {
+  Rig rig;
+  Recorder seen(rig);
+  rig.keys.Type("\r\r");
+  rig.keys.Type("\x1b");  // seen at the first look of the input screen
+  rig.keys.Type("1\r1\r0\r0\rn\r");
+  RunWhole(rig);
+  ExpectScreen(seen.screens[1], AdvertScreen());
+}
+
+TEST(Dialogue, TextTypedAtAWaitIsDiscarded) {
+  Rig rig;
+  rig.keys.Type("hello\r  42 \r100000\r1\r0\r0\rn\r");
+  const auto result = RunWhole(rig);
+  EXPECT_EQ(RowText(result.screen, 14), Padded("Basic premium therefore becomes - \x9c  4455.00", 6));
+}
+
+TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
+  Rig rig;
+  rig.keys.Type("\r\r100000\r0\r0\r0\r");
+  const auto result = RunWhole(rig);
+  Screen s = Blank();
+  Put(s, 2, 1, "Error 11  at pgm-ctr: " + std::to_string(location::kFeesPerPrincipal) + " ");
+  ExpectScreen(Of(result.screen), s);
+  EXPECT_EQ(result.cursor.row, 2);
+  EXPECT_EQ(result.cursor.column, 27);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
+  Rig rig;
+  rig.keys.Type("\r\r1E39\r");
+  const auto result = RunWhole(rig);
+  EXPECT_EQ(RowText(result.screen, 10), Padded("Gross fees           1E39", 6));
+  EXPECT_EQ(RowText(result.screen, 12),
+            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kGrossFeesStore) + " "));
+  EXPECT_EQ(RowText(result.screen, 13), Padded(""));
+}
+
+TEST(Dialogue, AnOverflowingLimitReportsBeforeTheScreenIsCleared) {
+  Rig rig;
+  rig.keys.Type("\r\r1\r1E38\r0\r0\r");
+  const auto result = RunWhole(rig);
+  EXPECT_EQ(RowText(result.screen, 17), Padded("Number of part time employees 0", 6));
+  EXPECT_EQ(RowText(result.screen, 19),
+            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kHighRatioLimitStore) + " "));
+}
+
+TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
+  Rig rig;
+  rig.keys.Type("9e99\r");
+  const auto result = RunWhole(rig);
+  EXPECT_EQ(RowText(result.screen, 21), Padded("Press RETURN 9e99"));
+  EXPECT_EQ(RowText(result.screen, 23),
+            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kFirstWaitStore) + " "));
+}
+
+TEST(Dialogue, BreakAtAWaitEndsAtOnceLeavingTheTypedText) {
+  Rig rig;
+  rig.keys.Type("\rab").Press(kBreakKey).Type("\r1\r");
+  const auto result = RunWhole(rig);
+  Screen expected = AdvertScreen();
+  Put(expected, 24, 14, "ab");
+  ExpectScreen(Of(result.screen), expected);
+  EXPECT_EQ(result.cursor.row, 24);
+  EXPECT_EQ(result.cursor.column, 16);
+  EXPECT_EQ(rig.keys.discarded, 3u);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Dialogue, BreakWhileCalculatingStopsBeforeTheFirstResult) {
+  Rig rig;
+  rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
+  rig.keys.on_wait = [&rig](int wait) {
+    if (wait == 15) rig.break_flag.pending = true;  // struck just as Enter ends the last figure
+  };
+  const auto result = RunWhole(rig);
+  ExpectScreen(Of(result.screen), Blank());
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Dialogue, TheErrorReportForNineHasItsBlanks) {
+  Rig rig;
+  Program program(rig.Make());
+  program.screen.ClearScreen();
+  program.screen.Locate(5, 1);
+  WriteErrorReport(program.screen, 9, 118);
+  EXPECT_EQ(RowText(program.screen.Grid(), 6), Padded("Error 9  at pgm-ctr: 118 "));
+  EXPECT_EQ(program.screen.CursorColumn(), 26);
+}
+
+}  // namespace
+}  // namespace indemnity
