@@ -118,6 +118,7 @@ class CommandPort : public PrinterPort {
   }
 
   bool Start() {
+    std::signal(SIGPIPE, SIG_IGN);  // a command gone away is a write error, not our end
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     pid_ = ::fork();

@@ -1,0 +1,76 @@
+// The screens of the dialogue as they must read, row by row (code page 437 text).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "calculator/texts.h"
+#include "calculator_rig.h"
+
+namespace indemnity::testing::screens {
+
+
+using Screen = std::vector<std::string>;  // rows 1 to 25
+
+inline Screen Blank() { return Screen(25, Padded("")); }
+inline Screen Of(const CellGrid& grid) {
+  Screen rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(RowText(grid, row));
+  return rows;
+}
+inline void Put(Screen& screen, int row, int column, const std::string& text) {
+  screen[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
+}
+inline void ExpectScreen(const Screen& actual, const Screen& expected) {
+  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i + 1;
+}
+
+inline Screen ExplanationScreen() {
+  Screen s = Blank();
+  Put(s, 3, 19, "Vantrelle Package 031");
+  Put(s, 5, 17, "Annual Professional Indemnity Calculation");
+  Put(s, 9, 1, "This is a simple program which will calculate for you the BASIC premium which");
+  Put(s, 10, 1, "you will be charged based upon your firm's gross fees as shown in the Gross");
+  Put(s, 11, 1, "Fees Certificate you will have to send to LIB in the Spring. The program");
+  Put(s, 12, 1, "cannot work out the final premium because that would need the information");
+  Put(s, 13, 1, "used by LIB to work out claims loading etc.");
+  Put(s, 15, 1, "It will however save you the task of working out the initial premium to be");
+  Put(s, 16, 1, "applied to the varous bands of your gross fees, after first dividing them");
+  Put(s, 17, 1, "by the number of principals or partners in your firm.");
+  Put(s, 21, 1, "Press RETURN ");
+  return s;
+}
+
+inline Screen AdvertScreen(const AdvertAddress& address = kTestAddress) {
+  Screen s = Blank();
+  Put(s, 3, 1, "                          ADVERT");
+  Put(s, 7, 1, "We are constantly developing small (and not so small) programs to help in");
+  Put(s, 8, 1, "a solicitors office and we welcome enquiries and requests to develop ");
+  Put(s, 9, 1, "software. We try to fill gaps left by the large software houses on a 'no");
+  Put(s, 10, 1, "deliver, no fee basis.'  If you are interested in details of what we can ");
+  Put(s, 11, 1, "offer write to us at :");
+  Put(s, 15, 1, "Vantrelle,");
+  for (int i = 0; i < 5; ++i) Put(s, 16 + i, 1, address[static_cast<std::size_t>(i)]);
+  Put(s, 24, 1, "Press RETURN ");
+  return s;
+}
+
+inline Screen QuestionWithBlock(const std::string& per_principal, const std::string& times,
+                         const std::string& heading, const std::string& ratio, const std::string& becomes) {
+  Screen s = Blank();
+  Put(s, 8, 6, per_principal);
+  Put(s, 10, 6, times);
+  Put(s, 12, 6, heading);
+  Put(s, 13, 6, ratio);
+  Put(s, 15, 6, becomes);
+  Put(s, 19, 1, std::string(text::kClosingNote[0]));
+  Put(s, 20, 1, std::string(text::kClosingNote[1]));
+  Put(s, 21, 1, std::string(text::kClosingNote[2]));
+  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  return s;
+}
+
+}  // namespace indemnity::testing::screens

@@ -1,0 +1,257 @@
+// The real program in a real terminal emulator, read back cell by cell.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "build_settings.h"
+#include "calculator/expected_screens.h"
+#include "screen/code_page.h"
+#include "tmux_session.h"
+
+namespace indemnity::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing::screens;
+using testing::Padded;
+
+// Code page 437 text as the terminal shows it.
+std::string Utf8(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const char32_t g = GlyphOf(static_cast<std::uint8_t>(c));
+    if (g < 0x80) {
+      out += static_cast<char>(g);
+    } else if (g < 0x800) {
+      out += static_cast<char>(0xC0 | (g >> 6));
+      out += static_cast<char>(0x80 | (g & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (g >> 12));
+      out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (g & 0x3F));
+    }
+  }
+  return out;
+}
+
+AdvertAddress BuiltAddress() {
+  AdvertAddress address;
+  for (std::size_t i = 0; i < 5; ++i) address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
+  return address;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One run of the program in a fresh terminal, with the terminal's settings saved before and
+// after it, and its exit status shown where the shell would continue.
+class TerminalTest : public ::testing::Test {
+ protected:
+  TerminalTest()
+      : dir(fs::temp_directory_path() / ("indemnity-e2e-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~TerminalTest() override {
+    session.reset();
+    fs::remove_all(dir);
+  }
+  void Start(int columns = 80, int rows = 25) {
+    const std::string d = Quote(dir.string());
+    session = std::make_unique<TmuxSession>(
+        "cd " + d + " && stty -g > before && " + Quote(INDEMNITY_BINARY) +
+            " 2> stderr; echo \"[exit $?]\"; stty -g > after; exec sleep 600",
+        columns, rows);
+  }
+  void ExpectTerminal(const Screen& expected) {
+    const auto rows = session->Screen();
+    ASSERT_GE(rows.size(), 25u);
+    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(rows[i], Utf8(expected[i])) << "row " << i + 1;
+  }
+  void ExpectCursor(int row, int column) {
+    const auto cursor = session->CursorAt();
+    EXPECT_EQ(cursor.row, row);
+    EXPECT_EQ(cursor.column, column);
+  }
+  // The run has ended: its status where the cursor was, the terminal as it was before.
+  void ExpectEnded(int row, int column) {
+    ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+    const auto rows = session->Screen();
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8), "[exit 0]");
+    EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
+    EXPECT_TRUE(session->CursorAt().visible);
+  }
+  void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
+  void EnterFigures(const std::vector<std::string>& figures) {
+    for (const std::string& figure : figures) {
+      session->Type(figure);
+      session->Keys({"Enter"});
+    }
+  }
+
+  fs::path dir;
+  std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(TerminalTest, FullRunOfExampleOne) {
+  Start();
+  WaitForFirstWait();
+  ExpectTerminal(ExplanationScreen());
+  ExpectCursor(21, 14);
+  EXPECT_TRUE(session->CursorAt().visible);
+
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  ExpectTerminal(AdvertScreen(BuiltAddress()));
+  ExpectCursor(24, 14);
+
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+  ExpectCursor(10, 27);
+  EnterFigures({"100000", "1", "0"});
+  ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
+  Screen input = Blank();
+  Put(input, 3, 19, "Vantrelle Package 031");
+  Put(input, 5, 17, "Annual Professional Indemnity Calculation");
+  Put(input, 10, 6, "Gross fees           100000");
+  Put(input, 13, 6, "Number of Principals 1");
+  Put(input, 15, 6, "Number of full time employees 0");
+  Put(input, 17, 6, "Number of part time employees ");
+  ExpectTerminal(input);
+  ExpectCursor(17, 36);
+
+  EnterFigures({"0"});
+  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+  Screen question = QuestionWithBlock(
+      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
+      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
+      "Basic premium therefore becomes - \x9c  4455.00");
+  ExpectTerminal(question);
+  ExpectCursor(24, 31);
+  EXPECT_NE(session->Screen()[7].find("\xc2\xa3"), std::string::npos);  // the pound sign
+
+  EnterFigures({"n"});
+  ExpectEnded(24, 1);
+  const auto rows = session->Screen();
+  EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
+  EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
+  EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
+}
+
+TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
+  Start();
+  WaitForFirstWait();
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "y"});
+  ExpectEnded(22, 6);
+  const std::string end = "\r\n";
+  EXPECT_EQ(Slurp(dir / "lpt1.prn"),
+            "Basic premium per Principal = \x9c  4950.00" + end +
+                "Times  1   Principals =       \x9c  4950.00" + end + "Reduction of ten percent for" + end +
+                "employee ratio of less than 2:1 - \x9c   495.00" + end +
+                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
+                "This shows you the basic premium. It does not take account of such" + end +
+                "things as claims experience loading which will be calculated from" + end +
+                "information which you probably do not have." + end + "\x0c" + end);
+}
+
+TEST_F(TerminalTest, EditingKeysAtAPrompt) {
+  Start();
+  WaitForFirstWait();
+  session->Type("12");
+  session->Keys({"Left"});
+  session->Type("3");
+  session->Keys({"BSpace"});
+  session->Type("45");
+  session->Keys({"Escape"});
+  session->Type("6");
+  session->Keys({"C-c", "Right", "F1"});
+  session->Type("\xc2\xa3");
+  ASSERT_TRUE(session->WaitForRow(21, Utf8("Press RETURN 6\x03  \x9c")));
+  ExpectCursor(21, 19);
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+}
+
+TEST_F(TerminalTest, BreakWhileTypingEndsAtOnce) {
+  Start();
+  WaitForFirstWait();
+  session->Type("12");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12"));
+  session->Keys({"C-\\"});
+  ExpectEnded(21, 16);
+  EXPECT_EQ(session->Screen()[21], std::string(80, ' '));
+}
+
+TEST_F(TerminalTest, SignalsEndTheRunAndGiveTheTerminalBack) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    Start();
+    WaitForFirstWait();
+    const int pid = session->ProgramPid("indemnity");
+    ASSERT_GT(pid, 0);
+    ::kill(pid, signal_number);
+    ExpectEnded(21, 14);
+    fs::remove(dir / "after");
+  }
+}
+
+TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
+  Start();
+  WaitForFirstWait();
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "0", "0", "0"});
+  ExpectEnded(2, 27);
+  EXPECT_EQ(session->Screen()[1].substr(0, 26), "Error 11  at pgm-ctr: 117 ");
+}
+
+TEST_F(TerminalTest, ResizeRepaintsTheScreen) {
+  Start();
+  WaitForFirstWait();
+  session->Resize(100, 30);
+  session->Resize(80, 25);
+  ASSERT_TRUE(session->WaitForRow(9, "This is a simple program"));
+  ExpectTerminal(ExplanationScreen());
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+}
+
+TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
+  const std::string d = Quote(dir.string());
+  session = std::make_unique<TmuxSession>("cd " + d + " && " + Quote(INDEMNITY_BINARY) + "; " +
+                                          Quote(INDEMNITY_BINARY) + "; touch done; exec sleep 600");
+  WaitForFirstWait();
+  session->Keys({"C-\\"});
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen()[8].rfind("This is a simple", 0) == 0 &&
+                                              session->CursorAt().row == 21; }));
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "n"});
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+  EXPECT_EQ(session->Screen()[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
+}
+
+TEST_F(TerminalTest, ATerminalTooSmallIsRefusedBeforeAnythingIsDrawn) {
+  Start(79, 25);
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+  EXPECT_NE(Slurp(dir / "stderr").find("at least 80 columns and 25 rows"), std::string::npos);
+  EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
+}
+
+TEST(NoTerminal, IsRefusedWithAMessage) {
+  const std::string out = Shell(Quote(INDEMNITY_BINARY) + " </dev/null 2>&1 | cat; echo \"status ${PIPESTATUS[0]}\"");
+  EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace indemnity::e2e

@@ -1,0 +1,97 @@
+#include "platform/printer_sinks.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/printer_channel.h"
+
+namespace indemnity::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PrinterSinkTest : public ::testing::Test {
+ protected:
+  PrinterSinkTest() : dir(fs::temp_directory_path() / ("indemnity-sink-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~PrinterSinkTest() override { fs::remove_all(dir); }
+
+  // Sends `bytes` and returns the error number of the first fault (0 for none), then Finish's.
+  static std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
+    int error = 0;
+    for (const char c : bytes) {
+      error = PortError(port.Send(static_cast<std::uint8_t>(c)));
+      if (error != 0) break;
+    }
+    return {error, PortError(port.Finish())};
+  }
+  fs::path dir;
+};
+
+TEST_F(PrinterSinkTest, SpoolFileIsCreatedByTheFirstByteAndAppendedTo) {
+  const fs::path spool = dir / "lpt1.prn";
+  {
+    auto port = OpenPrinterPort(spool.string());
+    EXPECT_FALSE(fs::exists(spool));
+    EXPECT_EQ(SendAll(*port, "first\x0c\r\n"), std::make_pair(0, 0));
+  }
+  auto port = OpenPrinterPort(spool.string());
+  EXPECT_EQ(SendAll(*port, "second\x9c"), std::make_pair(0, 0));
+  EXPECT_EQ(Slurp(spool), "first\x0c\r\nsecond\x9c");
+}
+
+TEST_F(PrinterSinkTest, AFullDeviceIsOutOfPaper) {
+  auto port = OpenPrinterPort("/dev/full");
+  EXPECT_EQ(SendAll(*port, "x").first, kOutOfPaperError);
+}
+
+TEST_F(PrinterSinkTest, ADeviceWithoutAStatusIsAWorkingPrinter) {
+  auto port = OpenPrinterPort("/dev/null");
+  EXPECT_EQ(SendAll(*port, "abc"), std::make_pair(0, 0));
+}
+
+TEST_F(PrinterSinkTest, ASinkThatCannotBeOpenedIsAnIoError) {
+  auto port = OpenPrinterPort((dir / "missing" / "lpt1.prn").string());
+  EXPECT_EQ(SendAll(*port, "x").first, kDeviceIoError);
+}
+
+TEST_F(PrinterSinkTest, APrintCommandReceivesExactlyTheBytes) {
+  const fs::path out = dir / "job";
+  const std::string bytes = std::string("line\r\n\x9c\x00\xff", 9) + "\x0c\r\n";
+  auto port = OpenPrinterPort("|cat > '" + out.string() + "'");
+  EXPECT_EQ(SendAll(*port, bytes), std::make_pair(0, 0));
+  EXPECT_EQ(Slurp(out), bytes);  // complete once Finish has waited for the command
+}
+
+TEST_F(PrinterSinkTest, APrintCommandThatFailsIsAnIoError) {
+  auto failing = OpenPrinterPort("|cat > /dev/null; exit 3");
+  EXPECT_EQ(SendAll(*failing, "report"), std::make_pair(0, kDeviceIoError));
+  auto missing = OpenPrinterPort("|/nonexistent/print-command");
+  const auto [sent, finished] = SendAll(*missing, std::string(200000, 'x'));
+  EXPECT_EQ(sent == kDeviceIoError || finished == kDeviceIoError, true);
+}
+
+TEST_F(PrinterSinkTest, NothingIsStartedWhenNothingIsPrinted) {
+  const fs::path marker = dir / "started";
+  auto port = OpenPrinterPort("|touch '" + marker.string() + "'");
+  EXPECT_EQ(PortError(port->Finish()), 0);
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+}  // namespace
+}  // namespace indemnity::platform
