@@ -232,9 +232,11 @@ TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
   session = std::make_unique<TmuxSession>("cd " + d + " && " + Quote(INDEMNITY_BINARY) + "; " +
                                           Quote(INDEMNITY_BINARY) + "; touch done; exec sleep 600");
   WaitForFirstWait();
+  session->Type("first");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN first"));
   session->Keys({"C-\\"});
-  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen()[8].rfind("This is a simple", 0) == 0 &&
-                                              session->CursorAt().row == 21; }));
+  // The second run has drawn its first screen afresh.
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen()[20] == Utf8(Padded("Press RETURN ")); }));
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "n"});
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
