@@ -22,7 +22,16 @@
 
 namespace indemnity::platform {
 
-class Terminal {
+// Where the display's frames go: the terminal, or a recorder under test.
+class TerminalOutput {
+ public:
+  virtual ~TerminalOutput() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // Where the cursor is to be left at the end (1-based).
+  virtual void SetFinalCursor(int row, int column) = 0;
+};
+
+class Terminal : public TerminalOutput {
  public:
   // Takes over standard input and output; nothing when they are not a large enough terminal,
   // with the reason in `error`.
@@ -32,10 +41,9 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   // Writes all of `bytes` in one go (as far as the terminal takes them).
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) override;
   int InputDescriptor() const { return 0; }
-  // Where the cursor is to be left at the end (1-based).
-  void SetFinalCursor(int row, int column);
+  void SetFinalCursor(int row, int column) override;
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
 

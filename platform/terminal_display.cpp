@@ -25,7 +25,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal) : terminal_(terminal) {}
+TerminalDisplay::TerminalDisplay(TerminalOutput& terminal) : terminal_(terminal) {}
 
 void TerminalDisplay::MoveTo(int row, int column) {
   if (row == at_row_ && column == at_column_) return;

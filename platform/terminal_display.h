@@ -13,7 +13,7 @@ namespace indemnity::platform {
 
 class TerminalDisplay : public Display {
  public:
-  explicit TerminalDisplay(Terminal& terminal);
+  explicit TerminalDisplay(TerminalOutput& terminal);
 
   void Sync(const CellGrid& grid) override;
   void WindowScrolled(std::uint8_t attribute) override;
@@ -29,7 +29,7 @@ class TerminalDisplay : public Display {
   void SetAttribute(std::uint8_t attribute);
   void DrawCell(int row, int column, const Cell& cell);
 
-  Terminal& terminal_;
+  TerminalOutput& terminal_;
   std::string frame_;
   CellGrid shown_;  // what the terminal shows now
   std::array<bool, kRows * kColumns> stale_{};  // cells whose content on the terminal is unknown

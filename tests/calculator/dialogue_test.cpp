@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calculator/texts.h"
-#include "calculator_rig.h"
+#include "calculator/calculator_rig.h"
 #include "expected_screens.h"
 
 namespace indemnity {

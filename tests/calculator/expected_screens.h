@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "calculator/texts.h"
-#include "calculator_rig.h"
+#include "calculator/calculator_rig.h"
 
 namespace indemnity::testing::screens {
 

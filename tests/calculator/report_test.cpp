@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calculator/texts.h"
-#include "calculator_rig.h"
+#include "calculator/calculator_rig.h"
 #include "frame/run_time_error.h"
 
 namespace indemnity {
