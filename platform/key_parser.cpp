@@ -49,7 +49,7 @@ std::vector<int> Numbers(const std::string& parameters) {
   std::vector<int> numbers(1, 0);
   for (const char c : parameters) {
     if (c == ';') numbers.push_back(0);
-    else if (c >= '0' && c <= '9') numbers.back() = numbers.back() * 10 + (c - '0');
+    else if (c >= '0' && c <= '9' && numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
   }
   return numbers;
 }

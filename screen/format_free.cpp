@@ -31,11 +31,9 @@ std::optional<DecimalForm> ToDecimal(long double value) {
   }
 
   int k = static_cast<int>(E) - 15;
-  int h = 0;
-  const long double g = 2 * std::frexp(TenToThe(-k), &h);  // 10^-k = g x 2^h, 1 <= g < 2
-  h -= 1;
-  const long double product = f * g;  // one rounding to 64 bits
-  long double s = std::ldexp(product, e + h);
+  const BinaryScale scale = TenToTheScale(-k);  // 10^-k = g x 2^h, 1 <= g < 2
+  const long double product = f * scale.g;      // one rounding to 64 bits
+  long double s = std::ldexp(product, e + scale.h);
   if (s > PowerOfTenTable[16]) {
     s /= 10;
     ++k;

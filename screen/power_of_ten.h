@@ -12,4 +12,11 @@ extern const std::array<long double, 19> PowerOfTenTable;
 // whose last bits may be off.
 long double TenToThe(int n);
 
+// 10^n as g x 2^h with 1 <= g < 2, by the same rule; stays finite where 10^n itself would not.
+struct BinaryScale {
+  long double g;
+  int h;
+};
+BinaryScale TenToTheScale(int n);
+
 }  // namespace indemnity

@@ -50,6 +50,7 @@ TEST(KeyParser, TurnsTerminalBytesIntoPcKeys) {
       {"\xc3" "a", {Code('a')}},                      // a character cut short
       {"\x1b[99~x\x1b[?1;2c\x1b[<0;3;4My", {Code('x'), Code('y')}},  // unknown: dropped whole
       {"\x1b[12;40R", {}},                                          // a late cursor report
+      {"\x1b[99999999999999999999~z", {Code('z')}},                  // a number too long for a key
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), c.keys) << c.bytes;
 }

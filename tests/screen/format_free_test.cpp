@@ -57,6 +57,13 @@ TEST(FormatFree, WritesTheExtendedValuesTheCalculatorShows) {
   EXPECT_EQ(FormatFree(std::numeric_limits<long double>::denorm_min()).value(), " 0 ");
 }
 
+TEST(FormatFree, WritesTheExtremesOfTheExtendedRange) {
+  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::max()).value().substr(0, 8), " 1.18973");
+  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::max()).value().substr(18), "E+4932 ");
+  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::min()).value().substr(0, 8), " 3.36210");
+  EXPECT_EQ(FormatFree(-std::numeric_limits<long double>::min()).value().substr(18), "E-4932 ");
+}
+
 TEST(ToDecimal, GivesSixteenDigitsOrSeventeenForAPowerOfTen) {
   const auto tenth = ToDecimal(0.1f).value();
   EXPECT_EQ(tenth.digits, "1000000014901161");

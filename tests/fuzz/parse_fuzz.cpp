@@ -1,0 +1,49 @@
+// Typed lines: the number and text fields, the store, and the text operations.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frame/numeric.h"
+#include "input/fields.h"
+#include "input/parse_number.h"
+
+using namespace indemnity;
+
+namespace {
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  SetNumericSettings();
+  const std::string typed(reinterpret_cast<const char*>(data), size);
+
+  const ParsedNumber parsed = ParseNumber(typed, 0);
+  Require(parsed.end <= typed.size());
+  Require(std::isfinite(parsed.value));
+  Require(parsed.good || (parsed.value == 0 && !std::signbit(parsed.value)));
+
+  InputLine numbers{typed, 0};
+  for (int field = 0; field < 4; ++field) {
+    NumericFaults n;
+    const std::size_t before = numbers.parse_position;
+    const float stored = n.Store(NextNumberField(numbers));
+    Require(numbers.parse_position >= before && numbers.parse_position <= typed.size());
+    Require(n.Pending() == kOverflowError ? std::isinf(stored) : std::isfinite(stored));
+    Require(n.Pending() == 0 || n.Pending() == kOverflowError);
+  }
+
+  InputLine texts{typed, 0};
+  for (int field = 0; field < 4; ++field) {
+    const std::string text = NextTextField(texts);
+    Require(texts.parse_position <= typed.size() && text.size() <= typed.size());
+    const std::string upper = UpperCase(text);
+    Require(upper.size() == text.size());
+    Require(UpperCase(upper) == upper);
+    Require(CompareText(text, text) == 0);
+    Require(CompareText(text, upper) == -CompareText(upper, text));
+  }
+  return 0;
+}
