@@ -216,6 +216,27 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   EXPECT_EQ(session->Screen()[1].substr(0, 26), "Error 11  at pgm-ctr: 117 ");
 }
 
+TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
+  fs::create_directories(dir / "lpt1.prn");  // a spool "file" that cannot be opened
+  Start();
+  WaitForFirstWait();
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "y"});
+  ExpectEnded(24, 27);
+  EXPECT_EQ(session->Screen()[23].substr(0, 26), "Error 57  at pgm-ctr: 201 ");
+  EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
+}
+
+TEST_F(TerminalTest, ClosingTheTerminalEndsTheRun) {
+  Start();
+  WaitForFirstWait();
+  const int pid = session->ProgramPid("indemnity");
+  ASSERT_GT(pid, 0);
+  session->Keys({"C-b"});  // typed ahead, then the terminal goes away
+  session->KillPane();
+  EXPECT_TRUE(session->WaitUntil([&] { return ::kill(pid, 0) != 0; }));
+}
+
 TEST_F(TerminalTest, ResizeRepaintsTheScreen) {
   Start();
   WaitForFirstWait();
@@ -251,8 +272,9 @@ TEST_F(TerminalTest, ATerminalTooSmallIsRefusedBeforeAnythingIsDrawn) {
 }
 
 TEST(NoTerminal, IsRefusedWithAMessage) {
-  const std::string out = Shell(Quote(INDEMNITY_BINARY) + " </dev/null 2>&1 | cat; echo \"status ${PIPESTATUS[0]}\"");
+  const std::string out = Shell(Quote(INDEMNITY_BINARY) + " </dev/null 2>&1 >/dev/null; echo \"status $?\"");
   EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
+  EXPECT_NE(out.find("status 1"), std::string::npos) << out;
 }
 
 }  // namespace

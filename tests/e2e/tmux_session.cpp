@@ -47,6 +47,8 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+void TmuxSession::KillPane() { Tmux("kill-pane"); }
+
 void TmuxSession::Keys(const std::vector<std::string>& keys) {
   std::string names;
   for (const std::string& key : keys) names += " " + Quote(key);

@@ -43,6 +43,8 @@ class TmuxSession {
   int ProgramPid(const std::string& name);
 
   void Resize(int columns, int rows);
+  // Closes the terminal under the program, as closing its window would.
+  void KillPane();
 
  private:
   std::string Tmux(const std::string& arguments);

@@ -1,0 +1,89 @@
+// The cost of the number conversions beside the standard library's nearest ones, and of a
+// whole scripted run of the first worked example. Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "calculator/calculator_rig.h"
+#include "input/parse_number.h"
+#include "screen/format_free.h"
+#include "screen/format_picture.h"
+
+namespace {
+
+using namespace indemnity;
+
+const float kPremium = 4310.6669921875f;
+
+void FormatFreeCall(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(FormatFree(kPremium));
+}
+void ToCharsCall(benchmark::State& state) {
+  char out[64];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::to_chars(out, out + sizeof out, static_cast<long double>(kPremium),
+                                           std::chars_format::general, 16));
+}
+void FormatPictureCall(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(FormatPicture("######.##", kPremium));
+}
+void ToCharsFixedCall(benchmark::State& state) {
+  char out[64];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::to_chars(out, out + sizeof out, static_cast<long double>(kPremium),
+                                           std::chars_format::fixed, 2));
+}
+void ParseNumberCall(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ParseNumber("412345.67", 0));
+}
+void StrtoldCall(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(std::strtold("412345.67", nullptr));
+}
+void WholeRun(benchmark::State& state) {
+  for (auto _ : state) {
+    testing::Rig rig;
+    rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
+    benchmark::DoNotOptimize(testing::RunWhole(rig).status);
+  }
+}
+
+BENCHMARK(FormatFreeCall);
+BENCHMARK(ToCharsCall);
+BENCHMARK(FormatPictureCall);
+BENCHMARK(ToCharsFixedCall);
+BENCHMARK(ParseNumberCall);
+BENCHMARK(StrtoldCall);
+BENCHMARK(WholeRun)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::pair<const char*, const char*> pairs[] = {{"FormatFreeCall", "ToCharsCall"},
+                                                         {"FormatPictureCall", "ToCharsFixedCall"},
+                                                         {"ParseNumberCall", "StrtoldCall"}};
+    for (const auto& [ours, standard] : pairs)
+      if (cpu_.count(ours) && cpu_.count(standard) && cpu_[standard] > 0)
+        std::printf("%s / %s: %.2f\n", ours, standard, cpu_[ours] / cpu_[standard]);
+  }
+
+ private:
+  std::map<std::string, double> cpu_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
