@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
@@ -225,6 +226,26 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   ExpectEnded(24, 27);
   EXPECT_EQ(session->Screen()[23].substr(0, 26), "Error 57  at pgm-ctr: 201 ");
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
+}
+
+// utime + stime of a process, in clock ticks.
+long CpuTicks(int pid) {
+  std::istringstream stat(Slurp("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  long ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stol(field);
+  return ticks;
+}
+
+TEST_F(TerminalTest, WaitingForAKeyUsesNoProcessorTime) {
+  Start();
+  WaitForFirstWait();
+  const int pid = session->ProgramPid("indemnity");
+  ASSERT_GT(pid, 0);
+  const long before = CpuTicks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_LE(CpuTicks(pid) - before, 1);  // at most one tick of 10 ms in 1.5 s
 }
 
 TEST_F(TerminalTest, ClosingTheTerminalEndsTheRun) {
