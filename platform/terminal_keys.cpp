@@ -1,6 +1,7 @@
 #include "platform/terminal_keys.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ long long NowMs() {
 }  // namespace
 
 TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
-    : terminal_(terminal), on_resize_(std::move(on_resize)) {}
+    : terminal_(terminal), on_resize_(std::move(on_resize)) {
+  if (::ioctl(terminal_.InputDescriptor(), FIONREAD, &cooked_left_) != 0) cooked_left_ = 0;
+}
 
 bool TerminalKeys::ReadInput(int timeout_ms) {
   // The watched signals are blocked from the flag test until ppoll unblocks them, so none can
@@ -59,7 +62,13 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
       RaiseBreak();  // the terminal has gone: end the run as a break would
       return false;
     }
-    for (ssize_t i = 0; i < n; ++i) parser_.Feed(bytes[i], keys);
+    for (ssize_t i = 0; i < n; ++i) {
+      if (cooked_left_ > 0) {
+        --cooked_left_;
+        if (bytes[i] == '\n') bytes[i] = '\r';
+      }
+      parser_.Feed(bytes[i], keys);
+    }
   }
   keys_.insert(keys_.end(), keys.begin(), keys.end());
   return true;
@@ -79,6 +88,7 @@ std::optional<Key> TerminalKeys::WaitForKey() {
 
 void TerminalKeys::DiscardWaiting() {
   ::tcflush(terminal_.InputDescriptor(), TCIFLUSH);
+  cooked_left_ = 0;
   keys_.clear();
   parser_.Reset();
 }

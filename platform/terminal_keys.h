@@ -30,6 +30,9 @@ class TerminalKeys : public KeySource {
   std::function<void()> on_resize_;
   KeyParser parser_;
   std::deque<Key> keys_;
+  // Bytes typed before the terminal left line mode went through its input processing, which
+  // turned Enter into a line feed; they are read back as typed.
+  int cooked_left_ = 0;
 };
 
 }  // namespace indemnity::platform

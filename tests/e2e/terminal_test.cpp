@@ -150,6 +150,19 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   EXPECT_EQ(Slurp(dir / "stderr"), "");
 }
 
+TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
+  const std::string d = Quote(dir.string());
+  session = std::make_unique<TmuxSession>("cd " + d + " && sleep 1 && " + Quote(INDEMNITY_BINARY) +
+                                          "; touch done; exec sleep 600");
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0"});
+  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+  EXPECT_EQ(session->Screen()[14], Utf8(Padded("Basic premium therefore becomes - \x9c  4455.00", 6)));
+  session->Type("n");
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+}
+
 TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   Start();
   WaitForFirstWait();
