@@ -35,7 +35,7 @@ PortStatus WriteByte(int fd, std::uint8_t byte) {
 }
 
 // A regular file (appended to) or a character device such as a parallel or USB printer.
-class PathPort : public PrinterPort {
+class PathPort final : public PrinterPort {
  public:
   explicit PathPort(std::string path) : path_(std::move(path)) {}
   ~PathPort() override { Finish(); }
@@ -79,7 +79,7 @@ class PathPort : public PrinterPort {
 };
 
 // A print command that receives the bytes on its standard input, started on the first byte.
-class CommandPort : public PrinterPort {
+class CommandPort final : public PrinterPort {
  public:
   explicit CommandPort(std::string command) : command_(std::move(command)) {}
   ~CommandPort() override { Finish(); }

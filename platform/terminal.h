@@ -31,7 +31,7 @@ class TerminalOutput {
   virtual void SetFinalCursor(int row, int column) = 0;
 };
 
-class Terminal : public TerminalOutput {
+class Terminal final : public TerminalOutput {
  public:
   // Takes over standard input and output; nothing when they are not a large enough terminal,
   // with the reason in `error`.

@@ -10,19 +10,6 @@ namespace {
 // The PC's colour order (blue before red) against the terminal's (red before blue).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(TerminalOutput& terminal) : terminal_(terminal) {}
@@ -51,7 +38,7 @@ void TerminalDisplay::SetAttribute(std::uint8_t attribute) {
 void TerminalDisplay::DrawCell(int row, int column, const Cell& cell) {
   MoveTo(row, column);
   SetAttribute(cell.attribute);
-  AppendUtf8(frame_, GlyphOf(cell.code));
+  AppendGlyph(frame_, cell.code);
   shown_.At(row, column) = cell;
   stale_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] = false;
   // Without automatic wrap the terminal's cursor stays on the last column.

@@ -51,6 +51,26 @@ std::optional<std::uint8_t> CodeOf(char32_t glyph) {
   return std::nullopt;
 }
 
+void AppendGlyph(std::string& out, std::uint8_t code) {
+  const char32_t c = GlyphOf(code);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Utf8FromCodePage(std::string_view text) {
+  std::string out;
+  for (const char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
 std::string CodePageFromUtf8(std::string_view utf8) {
   std::string text;
   for (std::size_t i = 0; i < utf8.size();) {

@@ -14,6 +14,12 @@ char32_t GlyphOf(std::uint8_t code);
 // The code page 437 byte for a typed Unicode character, if the code page has it.
 std::optional<std::uint8_t> CodeOf(char32_t glyph);
 
+// The glyph of `code` appended to `out` in UTF-8.
+void AppendGlyph(std::string& out, std::uint8_t code);
+
+// Code page 437 text as its glyphs in UTF-8.
+std::string Utf8FromCodePage(std::string_view text);
+
 // UTF-8 text in code page 437; characters the code page lacks, and broken sequences, are left out.
 std::string CodePageFromUtf8(std::string_view utf8);
 

@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
 #include "screen/code_page.h"
+#include "files.h"
 #include "tmux_session.h"
 
 namespace indemnity::e2e {
@@ -21,36 +22,12 @@ namespace fs = std::filesystem;
 using namespace testing::screens;
 using testing::Padded;
 
-// Code page 437 text as the terminal shows it.
-std::string Utf8(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const char32_t g = GlyphOf(static_cast<std::uint8_t>(c));
-    if (g < 0x80) {
-      out += static_cast<char>(g);
-    } else if (g < 0x800) {
-      out += static_cast<char>(0xC0 | (g >> 6));
-      out += static_cast<char>(0x80 | (g & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (g >> 12));
-      out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (g & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::string& text) { return Utf8FromCodePage(text); }
 
 AdvertAddress BuiltAddress() {
   AdvertAddress address;
   for (std::size_t i = 0; i < 5; ++i) address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
   return address;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // One run of the program in a fresh terminal, with the terminal's settings saved before and
@@ -89,7 +66,7 @@ class TerminalTest : public ::testing::Test {
     ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
     const auto rows = session->Screen();
     EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8), "[exit 0]");
-    EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
+    EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
   }
   void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
@@ -147,7 +124,7 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
   EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
   EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
-  EXPECT_EQ(Slurp(dir / "stderr"), "");
+  EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
 }
 
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
@@ -170,7 +147,7 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(22, 6);
   const std::string end = "\r\n";
-  EXPECT_EQ(Slurp(dir / "lpt1.prn"),
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
             "Basic premium per Principal = \x9c  4950.00" + end +
                 "Times  1   Principals =       \x9c  4950.00" + end + "Reduction of ten percent for" + end +
                 "employee ratio of less than 2:1 - \x9c   495.00" + end +
@@ -243,7 +220,7 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
 
 // utime + stime of a process, in clock ticks.
 long CpuTicks(int pid) {
-  std::istringstream stat(Slurp("/proc/" + std::to_string(pid) + "/stat"));
+  std::istringstream stat(testing::Slurp("/proc/" + std::to_string(pid) + "/stat"));
   std::string field;
   long ticks = 0;
   for (int i = 1; i <= 15 && stat >> field; ++i)
@@ -301,7 +278,7 @@ TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
 TEST_F(TerminalTest, ATerminalTooSmallIsRefusedBeforeAnythingIsDrawn) {
   Start(79, 25);
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
-  EXPECT_NE(Slurp(dir / "stderr").find("at least 80 columns and 25 rows"), std::string::npos);
+  EXPECT_NE(testing::Slurp(dir / "stderr").find("at least 80 columns and 25 rows"), std::string::npos);
   EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
 }
 

@@ -1,20 +1,17 @@
 // Arbitrary keys into the line editor on the in-memory screen.
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <optional>
 
+#include "require.h"
 #include "frame/run_time_error.h"
 #include "input/line_editor.h"
 #include "screen/text_screen.h"
 
 using namespace indemnity;
+using fuzz::Require;
 
 namespace {
-
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
 
 class NoDisplay : public Display {
  public:

@@ -1,22 +1,18 @@
 // Free format and pictures with arbitrary values and pictures.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "require.h"
 #include "frame/numeric.h"
 #include "input/parse_number.h"
 #include "screen/format_free.h"
 #include "screen/format_picture.h"
 
 using namespace indemnity;
+using fuzz::Require;
 
-namespace {
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetNumericSettings();

@@ -1,17 +1,13 @@
 // Arbitrary terminal bytes through the key parser; a 0xFF byte stands for the escape delay.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "require.h"
 #include "platform/key_parser.h"
 
 using namespace indemnity;
+using fuzz::Require;
 
-namespace {
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::KeyParser parser;

@@ -1,20 +1,16 @@
 // Typed lines: the number and text fields, the store, and the text operations.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "require.h"
 #include "frame/numeric.h"
 #include "input/fields.h"
 #include "input/parse_number.h"
 
 using namespace indemnity;
+using fuzz::Require;
 
-namespace {
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetNumericSettings();

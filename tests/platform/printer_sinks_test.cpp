@@ -9,19 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "files.h"
 #include "frame/printer_channel.h"
 
 namespace indemnity::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class PrinterSinkTest : public ::testing::Test {
  protected:
@@ -52,7 +46,7 @@ TEST_F(PrinterSinkTest, SpoolFileIsCreatedByTheFirstByteAndAppendedTo) {
   }
   auto port = OpenPrinterPort(spool.string());
   EXPECT_EQ(SendAll(*port, "second\x9c"), std::make_pair(0, 0));
-  EXPECT_EQ(Slurp(spool), "first\x0c\r\nsecond\x9c");
+  EXPECT_EQ(testing::Slurp(spool), "first\x0c\r\nsecond\x9c");
 }
 
 TEST_F(PrinterSinkTest, AFullDeviceIsOutOfPaper) {
@@ -75,7 +69,7 @@ TEST_F(PrinterSinkTest, APrintCommandReceivesExactlyTheBytes) {
   const std::string bytes = std::string("line\r\n\x9c\x00\xff", 9) + "\x0c\r\n";
   auto port = OpenPrinterPort("|cat > '" + out.string() + "'");
   EXPECT_EQ(SendAll(*port, bytes), std::make_pair(0, 0));
-  EXPECT_EQ(Slurp(out), bytes);  // complete once Finish has waited for the command
+  EXPECT_EQ(testing::Slurp(out), bytes);  // complete once Finish has waited for the command
 }
 
 TEST_F(PrinterSinkTest, APrintCommandThatFailsIsAnIoError) {
