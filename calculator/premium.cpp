@@ -18,7 +18,8 @@ constexpr int kSubscriptOutOfRangeError = 9;
 
 std::size_t CheckedIndex(Extended index) {
   const Extended rounded = std::nearbyint(index);
-  if (!(rounded >= 0 && rounded <= kBands)) RunTimeError(kSubscriptOutOfRangeError, location::kBandSearch);
+  if (!(rounded >= 0 && rounded <= kBands))
+    RunTimeError(kSubscriptOutOfRangeError, location::kBandSearch);
   return static_cast<std::size_t>(rounded);
 }
 
@@ -49,7 +50,8 @@ void Calculator::SetUpBandTables() {
 void Calculator::ComputeEmployeeCount() {
   NumericFaults& n = program_.numeric;
   Assign(PartTimeEmployees, n.Divide(PartTimeEmployees, 2), location::kPartTimeHalf);
-  Assign(PartTimeShare, std::floor(static_cast<Extended>(PartTimeEmployees)), location::kPartTimeFloor);
+  Assign(PartTimeShare, std::floor(static_cast<Extended>(PartTimeEmployees)),
+         location::kPartTimeFloor);
   if (PartTimeEmployees > PartTimeShare)
     Assign(PartTimeShare, n.Add(PartTimeShare, 1), location::kPartTimeRoundUp);
   Assign(EmployeeCount, n.Add(PartTimeShare, FullTimeEmployees), location::kEmployeeCountStore);
@@ -83,7 +85,8 @@ void Calculator::ComputeBandPremium() {
   }
   Assign(PartialAmount, n.Subtract(above_scale ? scale_reached : GrossFees, BandTop),
          location::kBandPremium);
-  Assign(PartialPremium, n.Multiply(Rate(n.Add(BandIndex, 1)), PartialAmount), location::kBandPremium);
+  Assign(PartialPremium, n.Multiply(Rate(n.Add(BandIndex, 1)), PartialAmount),
+         location::kBandPremium);
   Assign(Premium, n.Add(PartialPremium, FullBandsTotal), location::kBandPremium);
   Assign(Premium, n.Divide(Premium, 1000), location::kBandPremium);
 }

@@ -47,11 +47,13 @@ void Calculator::PrintRatioBlock(const RatioBlock& block, const location::Report
 }
 
 void Calculator::PrintReduction() {
-  PrintRatioBlock({text::kReductionHeading, text::kReductionRatio, false, 0}, location::kReportReduction);
+  PrintRatioBlock({text::kReductionHeading, text::kReductionRatio, false, 0},
+                  location::kReportReduction);
 }
 
 void Calculator::PrintIncrease() {
-  PrintRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true, 0}, location::kReportIncrease);
+  PrintRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true, 0},
+                  location::kReportIncrease);
 }
 
 }  // namespace indemnity

@@ -57,7 +57,8 @@ void Calculator::ShowRatioBlock(const RatioBlock& block) {
 }
 
 void Calculator::ShowReduction() {
-  ShowRatioBlock({text::kReductionHeading, text::kReductionRatio, false, location::kScreenReduction});
+  ShowRatioBlock(
+      {text::kReductionHeading, text::kReductionRatio, false, location::kScreenReduction});
 }
 
 void Calculator::ShowIncrease() {

@@ -51,26 +51,20 @@ void Calculator::ShowIntroduction() {
               "you will be charged based upon your firm's gross fees as shown in the Gross",
               "Fees Certificate you will have to send to LIB in the Spring. The program",
               "cannot work out the final premium because that would need the information",
-              "used by LIB to work out claims loading etc.",
-              "",
+              "used by LIB to work out claims loading etc.", "",
               "It will however save you the task of working out the initial premium to be",
               "applied to the varous bands of your gross fees, after first dividing them",
-              "by the number of principals or partners in your firm.",
-              "", "", ""});
+              "by the number of principals or partners in your firm.", "", "", ""});
   Assign(WaitValue, program_.input.InputNumber(kPressReturn, kNoQuestionMark),
          location::kFirstWaitStore);
 
   screen_.ClearScreen();
-  WriteLines({"", "", "",
-              "                          ADVERT",
-              "", "", "",
+  WriteLines({"", "", "", "                          ADVERT", "", "", "",
               "We are constantly developing small (and not so small) programs to help in",
               "a solicitors office and we welcome enquiries and requests to develop ",
               "software. We try to fill gaps left by the large software houses on a 'no",
               "deliver, no fee basis.'  If you are interested in details of what we can ",
-              "offer write to us at :",
-              "", "", "",
-              "Vantrelle,"});
+              "offer write to us at :", "", "", "", "Vantrelle,"});
   for (const std::string& line : advert_address_) WriteLines({line});
   WriteLines({"", "", ""});
   Assign(WaitValue, program_.input.InputNumber(kPressReturn, kNoQuestionMark),

@@ -56,8 +56,8 @@ std::string NextTextField(InputLine& line) {
 }
 
 std::string UpperCase(std::string_view text) {
-  static constexpr std::array<std::pair<unsigned char, unsigned char>, 7> kAccented = {{
-      {132, 142}, {148, 153}, {129, 154}, {130, 144}, {164, 165}, {134, 143}, {135, 128}}};
+  static constexpr std::array<std::pair<unsigned char, unsigned char>, 7> kAccented = {
+      {{132, 142}, {148, 153}, {129, 154}, {130, 144}, {164, 165}, {134, 143}, {135, 128}}};
   std::string upper(text);
   for (char& c : upper) {
     const auto code = static_cast<unsigned char>(c);

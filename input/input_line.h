@@ -9,7 +9,7 @@ namespace indemnity {
 constexpr std::size_t kInputLineCapacity = 255;
 
 struct InputLine {
-  std::string characters;      // as typed, any code; at most 255
+  std::string characters;  // as typed, any code; at most 255
   std::size_t parse_position = 0;
 };
 

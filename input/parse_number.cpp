@@ -27,9 +27,12 @@ ParsedNumber ParseRadix(std::string_view text, std::size_t i) {
   int radix = 8;
   if (i < text.size()) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    if (letter == 'H') radix = 16, ++i;
-    else if (letter == 'O' || letter == 'Q') radix = 8, ++i;
-    else if (letter == 'B') radix = 2, ++i;
+    if (letter == 'H')
+      radix = 16, ++i;
+    else if (letter == 'O' || letter == 'Q')
+      radix = 8, ++i;
+    else if (letter == 'B')
+      radix = 2, ++i;
   }
   std::uint32_t accumulated = 0;
   int digits = 0;
@@ -51,10 +54,12 @@ ParsedNumber ParseDecimal(std::string_view text, std::size_t i) {
   int digits = 0;
   int fraction_digits = 0;
   for (; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits)
-    if (digits < kMantissaDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (digits < kMantissaDigits)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits, ++fraction_digits)
-      if (digits < kMantissaDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      if (digits < kMantissaDigits)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
   if (digits == 0 || digits > kMantissaDigits) return Bad(i);
 
@@ -74,7 +79,7 @@ ParsedNumber ParseDecimal(std::string_view text, std::size_t i) {
 
   const int n = written_exponent - fraction_digits;
   if (n < -kEffectiveExponentLimit || n > kEffectiveExponentLimit) return Bad(i);
-  const auto m = static_cast<long double>(mantissa);  // below 10^18: exact
+  const auto m = static_cast<long double>(mantissa);                // below 10^18: exact
   long double value = n >= 0 ? m * TenToThe(n) : m / TenToThe(-n);  // one rounding
   if (negative) value = -value;
   return ParsedNumber{value, i, true};

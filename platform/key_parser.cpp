@@ -14,33 +14,55 @@ Key Scan(std::uint8_t scan) { return Key{0, scan}; }
 
 std::optional<Key> LetterKey(std::uint8_t letter) {
   switch (letter) {
-    case 'A': return Scan(scan::kUp);
-    case 'B': return Scan(scan::kDown);
-    case 'C': return Scan(scan::kRight);
-    case 'D': return Scan(scan::kLeft);
-    case 'H': return Scan(scan::kHome);
-    case 'F': return Scan(scan::kEnd);
-    case 'P': return Scan(scan::kF1);
-    case 'Q': return Scan(scan::kF1 + 1);
-    case 'S': return Scan(scan::kF1 + 3);
-    default: return std::nullopt;
+    case 'A':
+      return Scan(scan::kUp);
+    case 'B':
+      return Scan(scan::kDown);
+    case 'C':
+      return Scan(scan::kRight);
+    case 'D':
+      return Scan(scan::kLeft);
+    case 'H':
+      return Scan(scan::kHome);
+    case 'F':
+      return Scan(scan::kEnd);
+    case 'P':
+      return Scan(scan::kF1);
+    case 'Q':
+      return Scan(scan::kF1 + 1);
+    case 'S':
+      return Scan(scan::kF1 + 3);
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Key> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Scan(scan::kHome);
-    case 2: return Scan(scan::kInsert);
-    case 3: return Scan(scan::kDelete);
-    case 4: case 8: return Scan(scan::kEnd);
-    case 5: return Scan(scan::kPageUp);
-    case 6: return Scan(scan::kPageDown);
-    case 23: return Scan(scan::kF11);
-    case 24: return Scan(scan::kF12);
-    default: break;
+    case 1:
+    case 7:
+      return Scan(scan::kHome);
+    case 2:
+      return Scan(scan::kInsert);
+    case 3:
+      return Scan(scan::kDelete);
+    case 4:
+    case 8:
+      return Scan(scan::kEnd);
+    case 5:
+      return Scan(scan::kPageUp);
+    case 6:
+      return Scan(scan::kPageDown);
+    case 23:
+      return Scan(scan::kF11);
+    case 24:
+      return Scan(scan::kF12);
+    default:
+      break;
   }
   if (number >= 11 && number <= 15) return Scan(static_cast<std::uint8_t>(scan::kF1 + number - 11));
-  if (number >= 17 && number <= 21) return Scan(static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17));
+  if (number >= 17 && number <= 21)
+    return Scan(static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17));
   return std::nullopt;
 }
 
@@ -48,8 +70,10 @@ std::optional<Key> TildeKey(int number) {
 std::vector<int> Numbers(const std::string& parameters) {
   std::vector<int> numbers(1, 0);
   for (const char c : parameters) {
-    if (c == ';') numbers.push_back(0);
-    else if (c >= '0' && c <= '9' && numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
+    if (c == ';')
+      numbers.push_back(0);
+    else if (c >= '0' && c <= '9' && numbers.back() < 100000)
+      numbers.back() = numbers.back() * 10 + (c - '0');
   }
   return numbers;
 }
@@ -102,27 +126,36 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
       if (byte == '[' && parameters_.empty()) {
         state_ = State::kLinuxFunction;
       } else if (byte >= 0x20 && byte <= 0x3F) {
-        if (parameters_.size() < kLongestSequence) parameters_ += static_cast<char>(byte);
-        else overlong_ = true;
+        if (parameters_.size() < kLongestSequence)
+          parameters_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
       } else if (byte >= 0x40 && byte <= 0x7E) {
-        if (overlong_) Reset();
-        else FinishCsi(byte, keys);
+        if (overlong_)
+          Reset();
+        else
+          FinishCsi(byte, keys);
       } else {
         Reset();  // broken sequence: dropped, and the byte read afresh
         Ground(byte, keys);
       }
       return;
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') keys.push_back(Scan(static_cast<std::uint8_t>(scan::kF1 + byte - 'A')));
+      if (byte >= 'A' && byte <= 'E')
+        keys.push_back(Scan(static_cast<std::uint8_t>(scan::kF1 + byte - 'A')));
       Reset();
       return;
     case State::kSs3:
       if (byte >= 0x30 && byte <= 0x3F) {
-        if (parameters_.size() < kLongestSequence) parameters_ += static_cast<char>(byte);
-        else overlong_ = true;
+        if (parameters_.size() < kLongestSequence)
+          parameters_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
       } else if (byte >= 0x40 && byte <= 0x7E) {
-        if (overlong_) Reset();
-        else FinishSs3(byte, keys);
+        if (overlong_)
+          Reset();
+        else
+          FinishSs3(byte, keys);
       } else {
         Reset();
         Ground(byte, keys);
@@ -162,7 +195,8 @@ void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
 
 void KeyParser::FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys) {
   const std::vector<int> numbers = Numbers(parameters_);
-  const bool private_marker = !parameters_.empty() && (parameters_[0] < '0' || parameters_[0] > ';');
+  const bool private_marker =
+      !parameters_.empty() && (parameters_[0] < '0' || parameters_[0] > ';');
   std::optional<Key> key;
   if (private_marker) {
     // Private replies (device attributes and the like) are no keys.

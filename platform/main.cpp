@@ -40,7 +40,8 @@ int main() {
   }
 
   AdvertAddress address;
-  for (std::size_t i = 0; i < address.size(); ++i) address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
+  for (std::size_t i = 0; i < address.size(); ++i)
+    address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
 
   const int status = RunProgram(devices, [&address](Program& program) {
     Calculator calculator(program, address);

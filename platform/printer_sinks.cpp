@@ -19,9 +19,12 @@ namespace {
 // A failed write as the port's status flags.
 PortStatus StatusOfError(int error) {
   PortStatus status;
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) status.out_of_paper = true;
-  else if (error == EAGAIN || error == ETIMEDOUT) status.time_out = true;
-  else status.io_error = true;
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+    status.out_of_paper = true;
+  else if (error == EAGAIN || error == ETIMEDOUT)
+    status.time_out = true;
+  else
+    status.io_error = true;
   return status;
 }
 

@@ -42,8 +42,10 @@ void TerminalDisplay::DrawCell(int row, int column, const Cell& cell) {
   shown_.At(row, column) = cell;
   stale_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] = false;
   // Without automatic wrap the terminal's cursor stays on the last column.
-  if (column < kColumns) ++at_column_;
-  else at_row_ = at_column_ = 0;
+  if (column < kColumns)
+    ++at_column_;
+  else
+    at_row_ = at_column_ = 0;
 }
 
 void TerminalDisplay::Sync(const CellGrid& grid) {

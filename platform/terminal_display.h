@@ -31,7 +31,7 @@ class TerminalDisplay : public Display {
 
   TerminalOutput& terminal_;
   std::string frame_;
-  CellGrid shown_;  // what the terminal shows now
+  CellGrid shown_;                              // what the terminal shows now
   std::array<bool, kRows * kColumns> stale_{};  // cells whose content on the terminal is unknown
   const CellGrid* grid_ = nullptr;
   CursorState cursor_;

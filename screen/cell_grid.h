@@ -28,7 +28,8 @@ class CellGrid {
   void ScrollWindow(std::uint8_t attribute) {
     for (int row = 1; row < kWindowRows; ++row)
       for (int column = 1; column <= kColumns; ++column) At(row, column) = At(row + 1, column);
-    for (int column = 1; column <= kColumns; ++column) At(kWindowRows, column) = Cell{' ', attribute};
+    for (int column = 1; column <= kColumns; ++column)
+      At(kWindowRows, column) = Cell{' ', attribute};
   }
 
   friend bool operator==(const CellGrid&, const CellGrid&) = default;

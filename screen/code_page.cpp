@@ -7,7 +7,7 @@ namespace {
 
 // Glyphs for codes 0 to 31, 127 and 128 to 255; 32 to 126 are ASCII.
 constexpr std::array<char32_t, 32> kLowGlyphs = {
-    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -76,7 +76,8 @@ std::string CodePageFromUtf8(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size() + (extra == 0 ? 1 : 0)) {  // broken or cut short
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >=
+                         utf8.size() + (extra == 0 ? 1 : 0)) {  // broken or cut short
       ++i;
       continue;
     }
@@ -89,8 +90,10 @@ std::string CodePageFromUtf8(std::string_view utf8) {
     }
     i += static_cast<std::size_t>(extra) + 1;
     if (!whole) continue;
-    if (c < 32 || c == 127) text += static_cast<char>(c);
-    else if (const auto code = CodeOf(c)) text += static_cast<char>(*code);
+    if (c < 32 || c == 127)
+      text += static_cast<char>(c);
+    else if (const auto code = CodeOf(c))
+      text += static_cast<char>(*code);
   }
   return text;
 }

@@ -17,7 +17,7 @@ BinaryScale TenToTheScale(int n) {
   constexpr long double kLog2Ten = 3.321928094887362347870319429489390175865L;
   const long double t = static_cast<long double>(n) * kLog2Ten;
   const long double whole = std::floor(t);
-  const long double fraction = t - whole;         // 0 <= fraction < 1
+  const long double fraction = t - whole;            // 0 <= fraction < 1
   const long double half = std::exp2(fraction / 2);  // its argument stays below one half
   long double g = half * half;
   int h = static_cast<int>(whole);

@@ -123,7 +123,8 @@ struct Rig {
 // Row `row` of the grid as its 80 character codes.
 inline std::string RowText(const CellGrid& grid, int row) {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column) text += static_cast<char>(grid.At(row, column).code);
+  for (int column = 1; column <= kColumns; ++column)
+    text += static_cast<char>(grid.At(row, column).code);
   return text;
 }
 

@@ -24,8 +24,8 @@ void FormatFreeCall(benchmark::State& state) {
 void ToCharsCall(benchmark::State& state) {
   char out[64];
   for (auto _ : state)
-    benchmark::DoNotOptimize(std::to_chars(out, out + sizeof out, static_cast<long double>(kPremium),
-                                           std::chars_format::general, 16));
+    benchmark::DoNotOptimize(std::to_chars(
+        out, out + sizeof out, static_cast<long double>(kPremium), std::chars_format::general, 16));
 }
 void FormatPictureCall(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FormatPicture("######.##", kPremium));
@@ -33,8 +33,8 @@ void FormatPictureCall(benchmark::State& state) {
 void ToCharsFixedCall(benchmark::State& state) {
   char out[64];
   for (auto _ : state)
-    benchmark::DoNotOptimize(std::to_chars(out, out + sizeof out, static_cast<long double>(kPremium),
-                                           std::chars_format::fixed, 2));
+    benchmark::DoNotOptimize(std::to_chars(
+        out, out + sizeof out, static_cast<long double>(kPremium), std::chars_format::fixed, 2));
 }
 void ParseNumberCall(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParseNumber("412345.67", 0));

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/texts.h"
 #include "calculator/calculator_rig.h"
+#include "calculator/texts.h"
 #include "expected_screens.h"
 
 namespace indemnity {
@@ -153,7 +153,8 @@ TEST(Dialogue, TextTypedAtAWaitIsDiscarded) {
   Rig rig;
   rig.keys.Type("hello\r  42 \r100000\r1\r0\r0\rn\r");
   const auto result = RunWhole(rig);
-  EXPECT_EQ(RowText(result.screen, 14), Padded("Basic premium therefore becomes - \x9c  4455.00", 6));
+  EXPECT_EQ(RowText(result.screen, 14),
+            Padded("Basic premium therefore becomes - \x9c  4455.00", 6));
 }
 
 TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {

@@ -1,17 +1,16 @@
 // The screens of the dialogue as they must read, row by row (code page 437 text).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "calculator/texts.h"
 #include "calculator/calculator_rig.h"
+#include "calculator/texts.h"
 
 namespace indemnity::testing::screens {
-
 
 using Screen = std::vector<std::string>;  // rows 1 to 25
 
@@ -22,7 +21,8 @@ inline Screen Of(const CellGrid& grid) {
   return rows;
 }
 inline void Put(Screen& screen, int row, int column, const std::string& text) {
-  screen[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  screen[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1),
+                                                    text.size(), text);
 }
 inline void ExpectScreen(const Screen& actual, const Screen& expected) {
   for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i + 1;
@@ -59,7 +59,8 @@ inline Screen AdvertScreen(const AdvertAddress& address = kTestAddress) {
 }
 
 inline Screen QuestionWithBlock(const std::string& per_principal, const std::string& times,
-                         const std::string& heading, const std::string& ratio, const std::string& becomes) {
+                                const std::string& heading, const std::string& ratio,
+                                const std::string& becomes) {
   Screen s = Blank();
   Put(s, 8, 6, per_principal);
   Put(s, 10, 6, times);

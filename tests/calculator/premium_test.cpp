@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "calculator/texts.h"
 #include "calculator/calculator_rig.h"
+#include "calculator/texts.h"
 #include "frame/run_time_error.h"
 #include "screen/format_picture.h"
 
@@ -32,10 +32,10 @@ struct Example {
 };
 
 const Example kExamples[] = {
-    {"1", 100000, 1, 0, 0, 100000, 90000, 4588000, 10000, 362000, 4950,
-     "  4950.00", "  4950.00", Block::kReduction, "   495.00", "  4455.00"},
-    {"2", 100000, 1, 6, 0, 100000, 90000, 4588000, 10000, 362000, 4950,
-     "  4950.00", "  4950.00", Block::kIncrease, "   495.00", "  5445.00"},
+    {"1", 100000, 1, 0, 0, 100000, 90000, 4588000, 10000, 362000, 4950, "  4950.00", "  4950.00",
+     Block::kReduction, "   495.00", "  4455.00"},
+    {"2", 100000, 1, 6, 0, 100000, 90000, 4588000, 10000, 362000, 4950, "  4950.00", "  4950.00",
+     Block::kIncrease, "   495.00", "  5445.00"},
     {"2 at the low limit", 100000, 1, 2, 0, 100000, 90000, 4588000, 10000, 362000, 4950,
      "  4950.00", "  4950.00", Block::kNone, "", ""},
     {"2 at the high limit", 100000, 1, 5, 0, 100000, 90000, 4588000, 10000, 362000, 4950,
@@ -67,14 +67,16 @@ TEST(Premium, WorkedExamplesToTheLastBitAndAsShown) {
     const bool block = e.block != Block::kNone;
     const int first = block ? 8 : 13;
     EXPECT_EQ(t.Row(first), Padded(std::string(text::kPerPrincipal) + e.shown_per_principal, 6));
-    EXPECT_EQ(t.Row(first + 2),
-              Padded(std::string(text::kTimes) + " " + std::to_string(static_cast<int>(e.principals)) +
-                         " " + std::string(text::kPrincipalsEquals) + e.shown_firm, 6));
+    EXPECT_EQ(t.Row(first + 2), Padded(std::string(text::kTimes) + " " +
+                                           std::to_string(static_cast<int>(e.principals)) + " " +
+                                           std::string(text::kPrincipalsEquals) + e.shown_firm,
+                                       6));
     if (block) {
       const bool up = e.block == Block::kIncrease;
       EXPECT_EQ(t.Row(12), Padded(up ? text::kIncreaseHeading : text::kReductionHeading, 6));
       EXPECT_EQ(t.Row(13), Padded(std::string(up ? text::kIncreaseRatio : text::kReductionRatio) +
-                                      e.shown_amount, 6));
+                                      e.shown_amount,
+                                  6));
       EXPECT_EQ(t.Row(15), Padded(std::string(text::kBecomes) + e.shown_new, 6));
     }
   }
@@ -93,10 +95,10 @@ TEST(Premium, HalfwayCasesTakeTheSideOfTheTenthConstant) {
 
 TEST(Premium, EachBandsTopGivesTheWholeNumberOfTheScale) {
   const std::pair<float, float> tops[] = {
-      {40000, 2200},   {60000, 3246},   {70000, 3729},   {80000, 4172},   {90000, 4588},
-      {100000, 4950},  {110000, 5285},  {120000, 5580},  {130000, 5848},  {140000, 6089},
-      {150000, 6290},  {160000, 6451},  {170000, 6585},  {180000, 6692},  {190000, 6772},
-      {200000, 6826},  {210000, 6853},  {230000, 6879}};
+      {40000, 2200},  {60000, 3246},  {70000, 3729},  {80000, 4172},  {90000, 4588},
+      {100000, 4950}, {110000, 5285}, {120000, 5580}, {130000, 5848}, {140000, 6089},
+      {150000, 6290}, {160000, 6451}, {170000, 6585}, {180000, 6692}, {190000, 6772},
+      {200000, 6826}, {210000, 6853}, {230000, 6879}};
   for (const auto& [fees, premium] : tops) {
     CalculatorRig t;
     t.Calculate(fees, 1, 2, 0);
@@ -138,7 +140,8 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
       {"just above the scale", 230000.02f, 1, 2, 0, 6879, 6879, 2, 2, 5},
       {"far above the scale", 1000000, 1, 2, 0, 6879, 6879, 2, 2, 5},
       {"one principal, fees 250000", 250000, 1, 2, 0, 6879, 6879, 2, 2, 5},
-      {"146 principals in the top band", 146 * 230000.0f, 146, 292, 0, 6879, 1004334, 292, 292, 730},
+      {"146 principals in the top band", 146 * 230000.0f, 146, 292, 0, 6879, 1004334, 292, 292,
+       730},
       {"silent underflow", 1e-30f, 1e30f, 0, 0, 0, 0, 0, 2e30f, 5e30f},
   };
   for (const EdgeCase& e : cases) {
@@ -172,7 +175,7 @@ TEST(Premium, BothNegativeRunBothBlocksTheIncreaseOverTheReduction) {
   CalculatorRig t;
   t.Calculate(-100000, -1, -3, 0);  // -3 < -2 and -3 > -5
   t.calculator.ShowResults();
-  EXPECT_EQ(Bits(t.calculator.Premium), Bits(-4900.5f));  // -4950 x 0.9 x 1.1
+  EXPECT_EQ(Bits(t.calculator.Premium), Bits(-4900.5f));                       // -4950 x 0.9 x 1.1
   EXPECT_EQ(t.Row(12), Padded(std::string(text::kIncreaseHeading) + "r", 6));  // over "Reduction"
   EXPECT_EQ(t.Row(15), Padded(std::string(text::kBecomes) + " -4900.50", 6));
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "calculator/texts.h"
 #include "calculator/calculator_rig.h"
+#include "calculator/texts.h"
 #include "frame/run_time_error.h"
 
 namespace indemnity {
@@ -17,11 +17,12 @@ using testing::RowText;
 using testing::RunWhole;
 
 const std::string kEnd = "\r\n";
-const std::string kNote = "\r\n\r\n\r\n"
-                          "This shows you the basic premium. It does not take account of such\r\n"
-                          "things as claims experience loading which will be calculated from\r\n"
-                          "information which you probably do not have.\r\n"
-                          "\x0c\r\n";
+const std::string kNote =
+    "\r\n\r\n\r\n"
+    "This shows you the basic premium. It does not take account of such\r\n"
+    "things as claims experience loading which will be calculated from\r\n"
+    "information which you probably do not have.\r\n"
+    "\x0c\r\n";
 
 std::string Report(const std::string& figures, Rig& rig) {
   rig.keys.Type("\r\r" + figures + "y\r");
@@ -53,19 +54,18 @@ TEST(Report, TheCursorIsLeftWhereTheReportMovedIt) {
 
 TEST(Report, IncreaseNoBlockTenPrincipalsAndAMillion) {
   const std::pair<std::string, std::string> cases[] = {
-      {"100000\r1\r6\r0\r",
-       "Basic premium per Principal = \x9c  4950.00" + kEnd + "Times  1   Principals =       \x9c  4950.00" +
-           kEnd + "Increase of ten percent for" + kEnd + "employee ratio of more than 5:1 - \x9c   495.00" +
-           kEnd + "Basic premium therefore becomes - \x9c  5445.00" + kEnd + kNote},
-      {"250000\r3\r10\r3\r",
-       "Basic premium per Principal = \x9c  4310.67" + kEnd + "Times  3   Principals =       \x9c 12932.00" +
-           kEnd + kNote},
-      {"1000000\r10\r20\r0\r",
-       "Basic premium per Principal = \x9c  4950.00" + kEnd +
-           "Times  10   Principals =       \x9c 49500.00" + kEnd + kNote},
-      {"33580000\r146\r292\r0\r",
-       "Basic premium per Principal = \x9c  6879.00" + kEnd +
-           "Times  146   Principals =       \x9c%1004334 " + kEnd + kNote},
+      {"100000\r1\r6\r0\r", "Basic premium per Principal = \x9c  4950.00" + kEnd +
+                                "Times  1   Principals =       \x9c  4950.00" + kEnd +
+                                "Increase of ten percent for" + kEnd +
+                                "employee ratio of more than 5:1 - \x9c   495.00" + kEnd +
+                                "Basic premium therefore becomes - \x9c  5445.00" + kEnd + kNote},
+      {"250000\r3\r10\r3\r", "Basic premium per Principal = \x9c  4310.67" + kEnd +
+                                 "Times  3   Principals =       \x9c 12932.00" + kEnd + kNote},
+      {"1000000\r10\r20\r0\r", "Basic premium per Principal = \x9c  4950.00" + kEnd +
+                                   "Times  10   Principals =       \x9c 49500.00" + kEnd + kNote},
+      {"33580000\r146\r292\r0\r", "Basic premium per Principal = \x9c  6879.00" + kEnd +
+                                      "Times  146   Principals =       \x9c%1004334 " + kEnd +
+                                      kNote},
   };
   for (const auto& [figures, expected] : cases) {
     Rig rig;
@@ -96,8 +96,9 @@ TEST(Report, APortFailingOnTheFirstByteReportsOneLineBelowTheCursor) {
   // The cursor stood at row 24, column 1: the report's line end scrolls once more.
   EXPECT_EQ(RowText(rig.display.last_grid, 22), Padded("Do you want a print ? (Y/N) ? y"));
   EXPECT_EQ(RowText(rig.display.last_grid, 23), Padded(""));
-  EXPECT_EQ(RowText(rig.display.last_grid, 24),
-            Padded("Error 27  at pgm-ctr: " + std::to_string(location::kReportPerPrincipalText) + " "));
+  EXPECT_EQ(
+      RowText(rig.display.last_grid, 24),
+      Padded("Error 27  at pgm-ctr: " + std::to_string(location::kReportPerPrincipalText) + " "));
 }
 
 TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
@@ -107,8 +108,9 @@ TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
   Report("100000\r1\r0\r0\r", rig);
   EXPECT_EQ(rig.printer.bytes.size(), 100u);
   EXPECT_EQ(rig.printer.bytes.find('\x0c'), std::string::npos);
-  EXPECT_EQ(RowText(rig.display.last_grid, 21),
-            Padded("Error 57  at pgm-ctr: " + std::to_string(location::kReportReduction.heading) + " "));
+  EXPECT_EQ(
+      RowText(rig.display.last_grid, 21),
+      Padded("Error 57  at pgm-ctr: " + std::to_string(location::kReportReduction.heading) + " "));
   EXPECT_EQ(rig.display.last_cursor.row, 21);  // reported from row 20, where the block moved it
 }
 

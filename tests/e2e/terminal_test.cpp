@@ -11,8 +11,8 @@
 
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
-#include "screen/code_page.h"
 #include "files.h"
+#include "screen/code_page.h"
 #include "tmux_session.h"
 
 namespace indemnity::e2e {
@@ -35,8 +35,9 @@ AdvertAddress BuiltAddress() {
 class TerminalTest : public ::testing::Test {
  protected:
   TerminalTest()
-      : dir(fs::temp_directory_path() / ("indemnity-e2e-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : dir(fs::temp_directory_path() /
+            ("indemnity-e2e-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -65,7 +66,9 @@ class TerminalTest : public ::testing::Test {
   void ExpectEnded(int row, int column) {
     ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
     const auto rows = session->Screen();
-    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8), "[exit 0]");
+    EXPECT_EQ(
+        rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
+        "[exit 0]");
     EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
   }
@@ -134,7 +137,8 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0"});
   ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
-  EXPECT_EQ(session->Screen()[14], Utf8(Padded("Basic premium therefore becomes - \x9c  4455.00", 6)));
+  EXPECT_EQ(session->Screen()[14],
+            Utf8(Padded("Basic premium therefore becomes - \x9c  4455.00", 6)));
   session->Type("n");
   session->Keys({"Enter"});
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
@@ -149,7 +153,8 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   const std::string end = "\r\n";
   EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
             "Basic premium per Principal = \x9c  4950.00" + end +
-                "Times  1   Principals =       \x9c  4950.00" + end + "Reduction of ten percent for" + end +
+                "Times  1   Principals =       \x9c  4950.00" + end +
+                "Reduction of ten percent for" + end +
                 "employee ratio of less than 2:1 - \x9c   495.00" + end +
                 "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
                 "This shows you the basic premium. It does not take account of such" + end +
@@ -268,7 +273,8 @@ TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN first"));
   session->Keys({"C-\\"});
   // The second run has drawn its first screen afresh.
-  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen()[20] == Utf8(Padded("Press RETURN ")); }));
+  ASSERT_TRUE(
+      session->WaitUntil([&] { return session->Screen()[20] == Utf8(Padded("Press RETURN ")); }));
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "n"});
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
@@ -278,12 +284,14 @@ TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
 TEST_F(TerminalTest, ATerminalTooSmallIsRefusedBeforeAnythingIsDrawn) {
   Start(79, 25);
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
-  EXPECT_NE(testing::Slurp(dir / "stderr").find("at least 80 columns and 25 rows"), std::string::npos);
+  EXPECT_NE(testing::Slurp(dir / "stderr").find("at least 80 columns and 25 rows"),
+            std::string::npos);
   EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
 }
 
 TEST(NoTerminal, IsRefusedWithAMessage) {
-  const std::string out = Shell(Quote(INDEMNITY_BINARY) + " </dev/null 2>&1 >/dev/null; echo \"status $?\"");
+  const std::string out =
+      Shell(Quote(INDEMNITY_BINARY) + " </dev/null 2>&1 >/dev/null; echo \"status $?\"");
   EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
   EXPECT_NE(out.find("status 1"), std::string::npos) << out;
 }

@@ -89,13 +89,15 @@ bool TmuxSession::WaitUntil(const std::function<bool()>& ready, std::chrono::mil
 bool TmuxSession::WaitForRow(int row, const std::string& text) {
   return WaitUntil([&] {
     const auto rows = Screen();
-    return static_cast<int>(rows.size()) >= row && rows[static_cast<std::size_t>(row - 1)].rfind(text, 0) == 0;
+    return static_cast<int>(rows.size()) >= row &&
+           rows[static_cast<std::size_t>(row - 1)].rfind(text, 0) == 0;
   });
 }
 
 int TmuxSession::ProgramPid(const std::string& name) {
   const std::string shell = Tmux("display-message -p '#{pane_pid}'");
-  const std::string pid = Shell("pgrep -P " + std::to_string(std::stoi(shell)) + " -x " + Quote(name));
+  const std::string pid =
+      Shell("pgrep -P " + std::to_string(std::stoi(shell)) + " -x " + Quote(name));
   return pid.empty() ? 0 : std::stoi(pid);
 }
 

@@ -3,9 +3,9 @@
 #include <deque>
 #include <optional>
 
-#include "require.h"
 #include "frame/run_time_error.h"
 #include "input/line_editor.h"
+#include "require.h"
 #include "screen/text_screen.h"
 
 using namespace indemnity;

@@ -4,15 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "require.h"
 #include "frame/numeric.h"
 #include "input/parse_number.h"
+#include "require.h"
 #include "screen/format_free.h"
 #include "screen/format_picture.h"
 
 using namespace indemnity;
 using fuzz::Require;
-
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetNumericSettings();
@@ -40,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PictureFormatter formatter(picture);
   for (const long double value : {static_cast<long double>(single), extended}) {
     const PictureResult result = formatter.Next(value);
-    Require(result.error == 0 || result.error == kTypeMismatchError || result.error == kIllegalFunctionCallError);
+    Require(result.error == 0 || result.error == kTypeMismatchError ||
+            result.error == kIllegalFunctionCallError);
     if (result.error == 0) Require(result.text.size() <= picture.size() + 32);
   }
   return 0;

@@ -2,12 +2,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "require.h"
 #include "platform/key_parser.h"
+#include "require.h"
 
 using namespace indemnity;
 using fuzz::Require;
-
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::KeyParser parser;

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "require.h"
 #include "frame/numeric.h"
 #include "input/fields.h"
 #include "input/parse_number.h"
+#include "require.h"
 
 using namespace indemnity;
 using fuzz::Require;
-
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetNumericSettings();

@@ -47,8 +47,8 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
       {"12E+", 0},
       {"1E39", 0, kOverflowError},
       {"-1E39", 0, kOverflowError},
-      {"3.40282357E38", 0, kOverflowError},  // just above 2^128 - 2^103
-      {"3.4028235677E38", FLT_MAX},          // just below: rounds to the largest single
+      {"3.40282357E38", 0, kOverflowError},            // just above 2^128 - 2^103
+      {"3.4028235677E38", FLT_MAX},                    // just below: rounds to the largest single
       {"340282356779733661637539395458142568448", 0},  // 39 digits: bad, so zero
       {"3.4028235E38", 3.4028235e38f},
       {"1E307", 0},
@@ -83,7 +83,10 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
       {"&8", 0},
       {"&H", 0},
       {"&", 0},
-      {std::string("12\0" "34", 5), 12},
+      {std::string("12\0"
+                   "34",
+                   5),
+       12},
       {" 7 , 8", 7},
   };
   for (const auto& c : cases) {
@@ -135,9 +138,9 @@ TEST(NumberField, MovesPastTheFieldItsBlanksAndOneComma) {
 
 TEST(TextField, PrintQuestionAnswers) {
   const std::pair<std::string, bool> answers[] = {
-      {"y", true},   {"Y", true},   {"  y", true},  {"\"y\"", true}, {"y,no", true},
-      {"\"y", true}, {"\"y\" x", true}, {"yes", false}, {"y ", false},  {"N", false},
-      {"", false},   {"  ", false}, {"\"y \"", false}, {"\xff", false}, {",y", false},
+      {"y", true},   {"Y", true},       {"  y", true},     {"\"y\"", true}, {"y,no", true},
+      {"\"y", true}, {"\"y\" x", true}, {"yes", false},    {"y ", false},   {"N", false},
+      {"", false},   {"  ", false},     {"\"y \"", false}, {"\xff", false}, {",y", false},
   };
   for (const auto& [typed, prints] : answers) {
     InputLine line{typed, 0};

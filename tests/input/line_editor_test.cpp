@@ -146,7 +146,9 @@ TEST_F(LineEditorTest, ControlCodesActOnTheScreenButStayInTheLine) {
   EXPECT_EQ(Row(3), Padded("a       b\x03"));
 
   screen.Locate(4, 1);
-  keys.Type("1\x0c" "2\b\b\r");
+  keys.Type(
+      "1\x0c"
+      "2\b\b\r");
   input.BeginInput("", InputOptions{true, true});
   EXPECT_EQ(input.Line().characters, "1");
   EXPECT_EQ(Row(4), Padded(""));  // Ctrl-L cleared the screen
@@ -157,9 +159,14 @@ TEST_F(LineEditorTest, KeysWithoutACharacterAddCodeZeroShownBlank) {
   screen.Locate(6, 1);
   keys.Type("1").Press(kRight).Press(Key{0, scan::kF1}).Type("2\r");
   input.BeginInput("", kPlain);
-  EXPECT_EQ(input.Line().characters, std::string("1\0\0" "2", 4));
+  EXPECT_EQ(input.Line().characters, std::string("1\0\0"
+                                                 "2",
+                                                 4));
   EXPECT_EQ(screen.Grid().At(6, 2).code, 0);
-  EXPECT_EQ(Row(6), std::string("1\0\0" "2", 4) + std::string(76, ' '));
+  EXPECT_EQ(Row(6), std::string("1\0\0"
+                                "2",
+                                4) +
+                        std::string(76, ' '));
 }
 
 TEST_F(LineEditorTest, KeysTypedAheadAnswerTheNextPrompts) {

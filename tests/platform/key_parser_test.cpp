@@ -37,7 +37,8 @@ TEST(KeyParser, TurnsTerminalBytesIntoPcKeys) {
       {std::string("\0", 1), {Key{0, 3}}},
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {Scan(72), Scan(80), Scan(77), Scan(75)}},
       {"\x1bOA\x1bOD\x1bOH\x1bOF", {Scan(72), Scan(75), Scan(71), Scan(79)}},
-      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Scan(71), Scan(79), Scan(71), Scan(79), Scan(71), Scan(79)}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+       {Scan(71), Scan(79), Scan(71), Scan(79), Scan(71), Scan(79)}},
       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Scan(82), Scan(83), Scan(73), Scan(81)}},
       {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Scan(59), Scan(60), Scan(61), Scan(62)}},
       {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {Scan(59), Scan(63), Scan(64), Scan(68)}},
@@ -46,10 +47,14 @@ TEST(KeyParser, TurnsTerminalBytesIntoPcKeys) {
       {"\x1bOM", {Code(13)}},
       {"\xc2\xa3\xc3\xa9", {Code(0x9C), Code(0x82)}},
       {"\xe2\x96\x91\xe2\x82\xac", {Code(0xB0)}},  // the euro sign is not in the code page
-      {"\x9c" "a", {Code('a')}},                      // a stray byte that is not UTF-8
-      {"\xc3" "a", {Code('a')}},                      // a character cut short
+      {"\x9c"
+       "a",
+       {Code('a')}},  // a stray byte that is not UTF-8
+      {"\xc3"
+       "a",
+       {Code('a')}},                                                 // a character cut short
       {"\x1b[99~x\x1b[?1;2c\x1b[<0;3;4My", {Code('x'), Code('y')}},  // unknown: dropped whole
-      {"\x1b[12;40R", {}},                                          // a late cursor report
+      {"\x1b[12;40R", {}},                                           // a late cursor report
       {"\x1b[99999999999999999999~z", {Code('z')}},                  // a number too long for a key
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), c.keys) << c.bytes;
@@ -66,7 +71,9 @@ TEST(KeyParser, LoneEscapeWaitsForTheDelay) {
 }
 
 TEST(KeyParser, EscapeFollowedAtOnceByOtherKeys) {
-  EXPECT_EQ(Parse("\x1b" "12"), (std::vector<Key>{kEscape, Code('1'), Code('2')}));
+  EXPECT_EQ(Parse("\x1b"
+                  "12"),
+            (std::vector<Key>{kEscape, Code('1'), Code('2')}));
   EXPECT_EQ(Parse("\x1b\x1b[D"), (std::vector<Key>{kEscape, Scan(75)}));
   EXPECT_EQ(Parse("\x1b\r"), (std::vector<Key>{kEscape, Code(13)}));
   EXPECT_EQ(Parse("\x1b[", true), (std::vector<Key>{kEscape, Code('[')}));
@@ -83,7 +90,8 @@ TEST(KeyParser, SequenceSplitAcrossReads) {
 
 TEST(KeyParser, CursorReportIsRecordedNotTyped) {
   KeyParser parser;
-  EXPECT_EQ(Parse("ab\x1b[7;33Rc", false, &parser), (std::vector<Key>{Code('a'), Code('b'), Code('c')}));
+  EXPECT_EQ(Parse("ab\x1b[7;33Rc", false, &parser),
+            (std::vector<Key>{Code('a'), Code('b'), Code('c')}));
   const auto report = parser.TakeCursorReport();
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->row, 7);

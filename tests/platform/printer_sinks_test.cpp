@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 class PrinterSinkTest : public ::testing::Test {
  protected:
-  PrinterSinkTest() : dir(fs::temp_directory_path() / ("indemnity-sink-" + std::to_string(::getpid()))) {
+  PrinterSinkTest()
+      : dir(fs::temp_directory_path() / ("indemnity-sink-" + std::to_string(::getpid()))) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

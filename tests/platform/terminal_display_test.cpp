@@ -50,9 +50,9 @@ TEST_F(TerminalDisplayTest, EveryCodeIsAGlyphAndNoContentByteIsAControl) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F || byte == '\a' || byte == '\n') << int(byte);
   }
-  EXPECT_NE(text.find("\xc2\xa3"), std::string::npos);      // 9Ch, the pound
-  EXPECT_NE(text.find("\xe2\x98\xba"), std::string::npos);  // 1, the smiling face
-  EXPECT_NE(text.find("\xe2\x8c\x82"), std::string::npos);  // 127, the house
+  EXPECT_NE(text.find("\xc2\xa3"), std::string::npos);              // 9Ch, the pound
+  EXPECT_NE(text.find("\xe2\x98\xba"), std::string::npos);          // 1, the smiling face
+  EXPECT_NE(text.find("\xe2\x8c\x82"), std::string::npos);          // 127, the house
   EXPECT_EQ(output.written.find("\x1b[?1049"), std::string::npos);  // never the alternate screen
 }
 
@@ -146,10 +146,11 @@ TEST(TerminalOutputBudget, AWholeRunAndOneTypedCharacter) {
     calculator.MainSequence();
   });
   count_glyphs(rig.display.last_grid);
-  std::printf("terminal bytes for a whole run: %zu; glyph bytes shown: %zu (%.2f times); "
-              "one typed character: %zu bytes\n",
-              output.written.size(), glyph_bytes,
-              static_cast<double>(output.written.size()) / static_cast<double>(glyph_bytes), typed_bytes);
+  std::printf(
+      "terminal bytes for a whole run: %zu; glyph bytes shown: %zu (%.2f times); "
+      "one typed character: %zu bytes\n",
+      output.written.size(), glyph_bytes,
+      static_cast<double>(output.written.size()) / static_cast<double>(glyph_bytes), typed_bytes);
   EXPECT_LE(typed_bytes, 16u);
   EXPECT_GT(typed_bytes, 0u);
   EXPECT_LE(output.written.size(), 3 * glyph_bytes);

@@ -53,7 +53,8 @@ TEST(FormatFree, WritesTheExtendedValuesTheCalculatorShows) {
   EXPECT_EQ(FormatFree(9.0f).value(), " 9 ");
   EXPECT_EQ(FormatFree(117.0f).value(), " 117 ");
   // 0.1 x 4310.6669921875, unrounded.
-  EXPECT_EQ(FormatFree(0.1 * static_cast<long double>(4310.6669921875f)).value(), " 431.06669921875 ");
+  EXPECT_EQ(FormatFree(0.1 * static_cast<long double>(4310.6669921875f)).value(),
+            " 431.06669921875 ");
   EXPECT_EQ(FormatFree(std::numeric_limits<long double>::denorm_min()).value(), " 0 ");
 }
 
@@ -131,7 +132,7 @@ TEST(FormatPicture, CopiesLiteralsAndEscapesAroundTheField) {
   EXPECT_EQ(FormatPicture("___#_! ##", 7.0f).text, "_#!  7");
   EXPECT_EQ(FormatPicture("__#", 7.0f).text, "_7");
   EXPECT_EQ(FormatPicture("###", 0.4f).text, "  0");
-  EXPECT_EQ(FormatPicture(".##", 0.5f).text, ".50");   // no integer place: no leading zero
+  EXPECT_EQ(FormatPicture(".##", 0.5f).text, ".50");     // no integer place: no leading zero
   EXPECT_EQ(FormatPicture("##", 99.5f).text, "%99.5 ");  // rounds up to three digits
   EXPECT_EQ(FormatPicture("#.##", std::numeric_limits<long double>::infinity()).text, "0.00");
 }

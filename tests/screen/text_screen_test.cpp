@@ -264,17 +264,19 @@ struct MoveCase {
 
 TEST_F(TextScreenTest, CursorControlCodesMoveWithoutWritingOrScrolling) {
   const MoveCase cases[] = {
-      {5, 10, '\x1c', 5, 11}, {5, 80, '\x1c', 6, 1},   {24, 80, '\x1c', 24, 80}, {25, 80, '\x1c', 25, 80},
-      {5, 10, '\x1d', 5, 9},  {5, 1, '\x1d', 4, 80},   {1, 1, '\x1d', 1, 1},     {25, 1, '\x1d', 24, 80},
-      {5, 10, '\x1e', 4, 10}, {1, 10, '\x1e', 1, 10},  {25, 3, '\x1e', 24, 3},
-      {5, 10, '\x1f', 6, 10}, {24, 10, '\x1f', 24, 10}, {25, 10, '\x1f', 25, 10},
-      {9, 9, '\x0b', 1, 1},   {9, 9, '\x07', 9, 9},
+      {5, 10, '\x1c', 5, 11},   {5, 80, '\x1c', 6, 1},    {24, 80, '\x1c', 24, 80},
+      {25, 80, '\x1c', 25, 80}, {5, 10, '\x1d', 5, 9},    {5, 1, '\x1d', 4, 80},
+      {1, 1, '\x1d', 1, 1},     {25, 1, '\x1d', 24, 80},  {5, 10, '\x1e', 4, 10},
+      {1, 10, '\x1e', 1, 10},   {25, 3, '\x1e', 24, 3},   {5, 10, '\x1f', 6, 10},
+      {24, 10, '\x1f', 24, 10}, {25, 10, '\x1f', 25, 10}, {9, 9, '\x0b', 1, 1},
+      {9, 9, '\x07', 9, 9},
   };
   for (const auto& c : cases) {
     screen.Locate(c.row, c.column);
     screen.WriteChars(std::string(1, c.code));
     EXPECT_EQ(screen.CursorRow(), c.to_row) << int(c.code) << " from " << c.row << "," << c.column;
-    EXPECT_EQ(screen.CursorColumn(), c.to_column) << int(c.code) << " from " << c.row << "," << c.column;
+    EXPECT_EQ(screen.CursorColumn(), c.to_column)
+        << int(c.code) << " from " << c.row << "," << c.column;
   }
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), Padded(""));
   EXPECT_EQ(display.scrolls, 0);
