@@ -38,6 +38,7 @@ int main() {
   } else {
     devices.cursor_row = 25;  // no answer: assume the shell left its prompt at the bottom
   }
+  terminal->LimitScrollingToTheWindow();
 
   AdvertAddress address;
   for (std::size_t i = 0; i < address.size(); ++i)

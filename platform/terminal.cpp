@@ -118,12 +118,21 @@ void Terminal::Start(const termios& original) {
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(0, TCSADRAIN, &raw);
 
-  Write("\x1b[?25l\x1b[?7l\x1b[1;24r");
-  undo_ = {"\x1b[?25h", "\x1b[?7h", "\x1b[r"};
+  Write("\x1b[?25l\x1b[?7l");
+  undo_ = {"\x1b[?25h", "\x1b[?7h"};
   SetFinalCursor(1, 1);
 }
 
+void Terminal::LimitScrollingToTheWindow() {
+  // Setting the region homes the cursor: save and restore it around that.
+  Write("\x1b" "7\x1b[1;24r\x1b" "8");
+  undo_.push_back("\x1b[r");
+  SetFinalCursor(final_row_, final_column_);
+}
+
 void Terminal::SetFinalCursor(int row, int column) {
+  final_row_ = row;
+  final_column_ = column;
   // The undo list in reverse, then the cursor (the scroll-region reset moves it home).
   std::string bytes(kRestoreStart);
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)

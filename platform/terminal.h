@@ -2,8 +2,9 @@
 //
 // Sent at start:   ESC [ ? 25 l   hide the cursor          (undone by ESC [ ? 25 h)
 //                  ESC [ ? 7 l    no automatic wrap        (undone by ESC [ ? 7 h)
-//                  ESC [ 1 ; 24 r scroll region rows 1-24  (undone by ESC [ r)
 //                  ESC [ 6 n      where is the cursor?     (reply ESC [ row ; column R)
+//                  ESC 7 ESC [ 1 ; 24 r ESC 8              scroll region rows 1-24, the cursor
+//                                                          kept (undone by ESC [ r)
 // While running:   ESC [ row ; column H, ESC [ 0 ; fg ; bg m, ESC [ H ESC [ 2 J, LF on row 24
 //                  (scrolls the region), BEL, and UTF-8 glyphs.
 // At the end:      ESC [ 0 m, the undo list in reverse, the cursor at the text screen's cursor,
@@ -44,6 +45,8 @@ class Terminal final : public TerminalOutput {
   void Write(std::string_view bytes) override;
   int InputDescriptor() const { return 0; }
   void SetFinalCursor(int row, int column) override;
+  // Only rows 1 to 24 scroll from now on; the cursor stays where it is.
+  void LimitScrollingToTheWindow();
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
 
@@ -56,6 +59,8 @@ class Terminal final : public TerminalOutput {
   termios original_{};
   std::vector<std::string> undo_;
   bool restored_ = false;
+  int final_row_ = 1;
+  int final_column_ = 1;
   std::size_t bytes_written_ = 0;
 };
 
