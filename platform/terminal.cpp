@@ -152,7 +152,6 @@ void Terminal::Write(std::string_view bytes) {
     const ssize_t n = ::write(1, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the terminal has gone; nothing more can be shown
-    bytes_written_ += static_cast<std::size_t>(n);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }

@@ -50,7 +50,6 @@ class Terminal final : public TerminalOutput {
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
 
-  std::size_t BytesWritten() const { return bytes_written_; }
 
  private:
   Terminal() = default;
@@ -61,7 +60,6 @@ class Terminal final : public TerminalOutput {
   bool restored_ = false;
   int final_row_ = 1;
   int final_column_ = 1;
-  std::size_t bytes_written_ = 0;
 };
 
 // True once a break or hang-up signal arrived; `TakeResize` likewise for a window change.
