@@ -250,7 +250,11 @@ TEST_F(TerminalTest, ClosingTheTerminalEndsTheRun) {
   ASSERT_GT(pid, 0);
   session->Keys({"C-b"});  // typed ahead, then the terminal goes away
   session->KillPane();
-  EXPECT_TRUE(session->WaitUntil([&] { return ::kill(pid, 0) != 0; }));
+  // Gone, or a zombie that nobody has reaped yet.
+  EXPECT_TRUE(session->WaitUntil([&] {
+    const std::string stat = testing::Slurp("/proc/" + std::to_string(pid) + "/stat");
+    return ::kill(pid, 0) != 0 || stat.find(") Z ") != std::string::npos;
+  }));
 }
 
 TEST_F(TerminalTest, ResizeRepaintsTheScreen) {
