@@ -45,10 +45,10 @@ class TerminalTest : public ::testing::Test {
     session.reset();
     fs::remove_all(dir);
   }
-  void Start(int columns = 80, int rows = 25) {
+  void Start(int columns = 80, int rows = 25, const std::string& environment = "") {
     const std::string d = Quote(dir.string());
     session = std::make_unique<TmuxSession>(
-        "cd " + d + " && stty -g > before && " + Quote(INDEMNITY_BINARY) +
+        "cd " + d + " && stty -g > before && " + environment + Quote(INDEMNITY_BINARY) +
             " 2> stderr; echo \"[exit $?]\"; stty -g > after; exec sleep 600",
         columns, rows);
   }
@@ -244,7 +244,9 @@ TEST_F(TerminalTest, WaitingForAKeyUsesNoProcessorTime) {
 }
 
 TEST_F(TerminalTest, ClosingTheTerminalEndsTheRun) {
-  Start();
+  // The leak checker's stop-the-world at exit can spin on the hang-up signals that follow a
+  // closed terminal; the leak check is the unit tests' business.
+  Start(80, 25, "ASAN_OPTIONS=detect_leaks=0 ");
   WaitForFirstWait();
   const int pid = session->ProgramPid("indemnity");
   ASSERT_GT(pid, 0);
