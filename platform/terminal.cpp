@@ -118,14 +118,18 @@ void Terminal::Start(const termios& original) {
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(0, TCSADRAIN, &raw);
 
+  // The hidden cursor is shown again at the very end, once it stands where it belongs.
   Write("\x1b[?25l\x1b[?7l");
-  undo_ = {"\x1b[?25h", "\x1b[?7h"};
+  undo_ = {"\x1b[?7h"};
   SetFinalCursor(1, 1);
 }
 
 void Terminal::LimitScrollingToTheWindow() {
   // Setting the region homes the cursor: save and restore it around that.
-  Write("\x1b" "7\x1b[1;24r\x1b" "8");
+  Write(
+      "\x1b"
+      "7\x1b[1;24r\x1b"
+      "8");
   undo_.push_back("\x1b[r");
   SetFinalCursor(final_row_, final_column_);
 }
@@ -135,8 +139,7 @@ void Terminal::SetFinalCursor(int row, int column) {
   final_column_ = column;
   // The undo list in reverse, then the cursor (the scroll-region reset moves it home).
   std::string bytes(kRestoreStart);
-  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
-    if (*it != "\x1b[?25h") bytes += *it;
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += *it;
   char move[32];
   std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
   bytes += move;
@@ -162,6 +165,9 @@ void Terminal::Restore() {
   Write(std::string_view(g_emergency, g_emergency_size));
   ::tcsetattr(0, TCSADRAIN, &original_);
   g_has_original = false;
+  // The break watch is removed; a late signal can no longer change the exit status.
+  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+    std::signal(watched, SIG_IGN);
 }
 
 Terminal::~Terminal() { Restore(); }
