@@ -27,7 +27,10 @@ int main() {
     return 1;
   }
   platform::TerminalDisplay display(*terminal);
-  platform::TerminalKeys keys(*terminal, [&display] { display.Repaint(); });
+  platform::TerminalKeys keys(*terminal, [&] {
+    if (platform::TakeContinued()) terminal->Resume();
+    display.Repaint();
+  });
   platform::SignalBreakFlag break_flag;
   const auto printer = platform::OpenPrinterPort(build::kPrinterDevice);
 

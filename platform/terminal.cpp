@@ -21,8 +21,31 @@ bool g_has_original = false;
 char g_emergency[128];
 volatile std::size_t g_emergency_size = 0;
 
+volatile std::sig_atomic_t g_continued = 0;
+
 void OnBreak(int) { g_break = 1; }
 void OnResize(int) { g_resize = 1; }
+void OnContinue(int) { g_continued = g_resize = 1; }
+void Handle(int signal_number, void (*handler)(int));
+
+// Suspended from outside: the terminal is given back for the time being, then the process
+// stops; once continued, it takes the terminal again and repaints.
+void OnSuspend(int) {
+  if (g_has_original) {
+    ssize_t ignored = ::write(1, g_emergency, g_emergency_size);
+    (void)ignored;
+    ::tcsetattr(0, TCSADRAIN, &g_original);
+  }
+  // Stop for real: the default action, with the signal no longer blocked by this handler.
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  std::raise(SIGTSTP);
+  Handle(SIGTSTP, OnSuspend);
+  g_continued = g_resize = 1;
+}
 
 void OnCrash(int signal_number) {
   if (g_has_original) {
@@ -47,6 +70,11 @@ constexpr std::string_view kRestoreStart = "\x1b[0m";
 }  // namespace
 
 bool BreakSignalled() { return g_break != 0; }
+bool TakeContinued() {
+  if (g_continued == 0) return false;
+  g_continued = 0;
+  return true;
+}
 void RaiseBreak() { g_break = 1; }
 bool ResizeSignalled() { return g_resize != 0; }
 bool TakeResize() {
@@ -96,6 +124,8 @@ void Terminal::Start(const termios& original) {
   Handle(SIGTERM, OnBreak);
   Handle(SIGHUP, OnBreak);
   Handle(SIGWINCH, OnResize);
+  Handle(SIGCONT, OnContinue);
+  Handle(SIGTSTP, OnSuspend);
   std::signal(SIGPIPE, SIG_IGN);
   for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) Handle(crash, OnCrash);
 
@@ -116,12 +146,18 @@ void Terminal::Start(const termios& original) {
 #endif
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(0, TCSADRAIN, &raw);
+  raw_ = raw;
+  ::tcsetattr(0, TCSADRAIN, &raw_);
 
   // The hidden cursor is shown again at the very end, once it stands where it belongs.
   Write("\x1b[?25l\x1b[?7l");
   undo_ = {"\x1b[?7h"};
   SetFinalCursor(1, 1);
+}
+
+void Terminal::Resume() {
+  ::tcsetattr(0, TCSADRAIN, &raw_);
+  Write("\x1b[?25l\x1b[?7l\x1b[1;24r");
 }
 
 void Terminal::LimitScrollingToTheWindow() {
@@ -166,7 +202,8 @@ void Terminal::Restore() {
   ::tcsetattr(0, TCSADRAIN, &original_);
   g_has_original = false;
   // The break watch is removed; a late signal can no longer change the exit status.
-  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+  std::signal(SIGTSTP, SIG_DFL);
+  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
     std::signal(watched, SIG_IGN);
 }
 

@@ -47,15 +47,17 @@ class Terminal final : public TerminalOutput {
   void SetFinalCursor(int row, int column) override;
   // Only rows 1 to 24 scroll from now on; the cursor stays where it is.
   void LimitScrollingToTheWindow();
+  // Takes the terminal again after the process was stopped and continued.
+  void Resume();
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
-
 
  private:
   Terminal() = default;
   void Start(const termios& original);
 
   termios original_{};
+  termios raw_{};
   std::vector<std::string> undo_;
   bool restored_ = false;
   int final_row_ = 1;
@@ -66,6 +68,8 @@ class Terminal final : public TerminalOutput {
 bool BreakSignalled();
 void RaiseBreak();
 bool TakeResize();
+// True once after the process was continued from a stop.
+bool TakeContinued();
 bool ResizeSignalled();
 
 // The break flag of the real program: Ctrl-\ (the terminal's quit), SIGINT, SIGTERM, SIGHUP.

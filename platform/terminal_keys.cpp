@@ -19,7 +19,7 @@ constexpr int kEscapeDelayMs = 50;
 sigset_t WatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&set, s);
+  for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaddset(&set, s);
   return set;
 }
 

@@ -203,6 +203,28 @@ TEST_F(TerminalTest, SignalsEndTheRunAndGiveTheTerminalBack) {
   }
 }
 
+TEST_F(TerminalTest, AfterAStopTheProgramTakesTheTerminalAgainAndRepaints) {
+  Start();
+  WaitForFirstWait();
+  const int pid = session->ProgramPid("indemnity");
+  ASSERT_GT(pid, 0);
+  const std::string tty = Quote(session->PaneTty());
+  const auto modes = [&] { return Shell("stty -g < " + tty); };
+  const std::string running = modes();
+  ::kill(pid, SIGSTOP);
+  // While it is stopped, as a shell would: line mode back on and the screen cleared.
+  Shell("stty sane < " + tty + "; printf '\\033[H\\033[2J' > " + tty);
+  ASSERT_NE(modes(), running);
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(session->WaitUntil([&] { return modes() == running; }));
+  ASSERT_TRUE(session->WaitForRow(9, "This is a simple program"));
+  ExpectTerminal(ExplanationScreen());
+  session->Type("7");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 7"));
+  session->Keys({"C-\\"});
+  ExpectEnded(21, 15);
+}
+
 TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   Start();
   WaitForFirstWait();

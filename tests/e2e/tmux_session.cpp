@@ -47,6 +47,12 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+std::string TmuxSession::PaneTty() {
+  std::string tty = Tmux("display-message -p '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
 void TmuxSession::KillPane() { Tmux("kill-pane"); }
 
 void TmuxSession::Keys(const std::vector<std::string>& keys) {

@@ -45,6 +45,8 @@ class TmuxSession {
   void Resize(int columns, int rows);
   // Closes the terminal under the program, as closing its window would.
   void KillPane();
+  // The pane's terminal device.
+  std::string PaneTty();
 
  private:
   std::string Tmux(const std::string& arguments);
