@@ -73,23 +73,26 @@ std::string Utf8FromCodePage(std::string_view text) {
 
 std::string CodePageFromUtf8(std::string_view utf8) {
   std::string text;
-  for (std::size_t i = 0; i < utf8.size();) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >=
-                         utf8.size() + (extra == 0 ? 1 : 0)) {  // broken or cut short
+    const std::size_t extra = lead < 0x80    ? 0
+                              : lead >= 0xF0 ? 3
+                              : lead >= 0xE0 ? 2
+                              : lead >= 0xC2 ? 1
+                                             : 9;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    std::size_t k = 1;
+    for (; k <= extra && i + k < utf8.size(); ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) break;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (extra == 9 || k != extra + 1) {  // a stray, broken or cut-short sequence: skip its lead
       ++i;
       continue;
     }
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool whole = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      whole = whole && (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    if (!whole) continue;
+    i += k;
     if (c < 32 || c == 127)
       text += static_cast<char>(c);
     else if (const auto code = CodeOf(c))
