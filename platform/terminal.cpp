@@ -25,7 +25,10 @@ volatile std::sig_atomic_t g_continued = 0;
 
 void OnBreak(int) { g_break = 1; }
 void OnResize(int) { g_resize = 1; }
-void OnContinue(int) { g_continued = g_resize = 1; }
+void OnContinue(int) {
+  g_continued = 1;
+  g_resize = 1;
+}
 void Handle(int signal_number, void (*handler)(int));
 
 // Suspended from outside: the terminal is given back for the time being, then the process
@@ -44,7 +47,8 @@ void OnSuspend(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(SIGTSTP);
   Handle(SIGTSTP, OnSuspend);
-  g_continued = g_resize = 1;
+  g_continued = 1;
+  g_resize = 1;
 }
 
 void OnCrash(int signal_number) {
