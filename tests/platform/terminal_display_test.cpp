@@ -48,7 +48,7 @@ TEST_F(TerminalDisplayTest, EveryCodeIsAGlyphAndNoContentByteIsAControl) {
   const std::string text = WithoutSequences(output.written);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F || byte == '\a' || byte == '\n') << int(byte);
+    EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\a' || byte == '\n') << int(byte);
   }
   EXPECT_NE(text.find("\xc2\xa3"), std::string::npos);              // 9Ch, the pound
   EXPECT_NE(text.find("\xe2\x98\xba"), std::string::npos);          // 1, the smiling face
