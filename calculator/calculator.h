@@ -65,7 +65,6 @@ class Calculator {
     std::string_view heading;
     std::string_view ratio;
     bool increase;
-    int screen_location;
   };
   float Width(Extended index);
   float Rate(Extended index);
@@ -73,7 +72,7 @@ class Calculator {
   void Assign(float& target, Extended value, int location);
   float InputFigure(std::string_view prompt, int location);
   void WriteLines(std::initializer_list<std::string_view> lines);
-  void ShowRatioBlock(const RatioBlock& block);
+  void ShowRatioBlock(const RatioBlock& block, int location);
   void PrintRatioBlock(const RatioBlock& block, const location::ReportBlock& points);
   Extended AdjustmentAmount();
 

@@ -47,13 +47,12 @@ void Calculator::PrintRatioBlock(const RatioBlock& block, const location::Report
 }
 
 void Calculator::PrintReduction() {
-  PrintRatioBlock({text::kReductionHeading, text::kReductionRatio, false, 0},
+  PrintRatioBlock({text::kReductionHeading, text::kReductionRatio, false},
                   location::kReportReduction);
 }
 
 void Calculator::PrintIncrease() {
-  PrintRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true, 0},
-                  location::kReportIncrease);
+  PrintRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true}, location::kReportIncrease);
 }
 
 }  // namespace indemnity

@@ -38,7 +38,7 @@ void Calculator::ShowResults() {
   screen_.EndLine();
 }
 
-void Calculator::ShowRatioBlock(const RatioBlock& block) {
+void Calculator::ShowRatioBlock(const RatioBlock& block, int location) {
   screen_.Locate(20, 6);
   screen_.WriteText(block.heading);
   screen_.EndLine();
@@ -48,8 +48,7 @@ void Calculator::ShowRatioBlock(const RatioBlock& block) {
   screen_.WriteUsing(kAmountPicture, amount);
   screen_.EndLine();
   NumericFaults& n = program_.numeric;
-  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount),
-         block.screen_location);
+  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount), location);
   screen_.Locate(23, 6);
   screen_.WriteText(text::kBecomes);
   screen_.WriteUsing(kAmountPicture, Premium);
@@ -57,12 +56,12 @@ void Calculator::ShowRatioBlock(const RatioBlock& block) {
 }
 
 void Calculator::ShowReduction() {
-  ShowRatioBlock(
-      {text::kReductionHeading, text::kReductionRatio, false, location::kScreenReduction});
+  ShowRatioBlock({text::kReductionHeading, text::kReductionRatio, false},
+                 location::kScreenReduction);
 }
 
 void Calculator::ShowIncrease() {
-  ShowRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true, location::kScreenIncrease});
+  ShowRatioBlock({text::kIncreaseHeading, text::kIncreaseRatio, true}, location::kScreenIncrease);
 }
 
 void Calculator::AskForPrint() {

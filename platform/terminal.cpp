@@ -161,7 +161,7 @@ void Terminal::Start(const termios& original) {
 
 void Terminal::Resume() {
   ::tcsetattr(0, TCSADRAIN, &raw_);
-  Write("\x1b[?25l\x1b[?7l\x1b[1;24r");
+  Write("\x1b[?25l\x1b[?7l");  // the repaint that follows sets the scroll region again
 }
 
 void Terminal::LimitScrollingToTheWindow() {

@@ -47,7 +47,8 @@ class Terminal final : public TerminalOutput {
   void SetFinalCursor(int row, int column) override;
   // Only rows 1 to 24 scroll from now on; the cursor stays where it is.
   void LimitScrollingToTheWindow();
-  // Takes the terminal again after the process was stopped and continued.
+  // Takes the terminal's modes again after the process was stopped and continued; the display
+  // then repaints.
   void Resume();
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();

@@ -53,25 +53,13 @@ TEST(Dialogue, InputScreenTakesEachFigureAfterItsPrompt) {
   rig.keys.Type("\r\r250000\r3\r10\r3");
   rig.keys.Type("\rn\r");
   RunWhole(rig);
-  Screen s = Blank();
-  Put(s, 3, 19, "Vantrelle Package 031");
-  Put(s, 5, 17, "Annual Professional Indemnity Calculation");
-  Put(s, 10, 6, "Gross fees           250000");
-  Put(s, 13, 6, "Number of Principals 3");
-  Put(s, 15, 6, "Number of full time employees 10");
-  Put(s, 17, 6, "Number of part time employees 3");
+  const Screen s = InputScreen({"250000", "3", "10", "3"});
   // Waits: 2 pauses, then 7 + 2 + 3 + 1 keys of figures; the last figure's Enter is wait 16.
   ASSERT_GE(seen.screens.size(), 16u);
   ExpectScreen(seen.screens[15], s);
   EXPECT_EQ(seen.cursors[15].row, 17);
   EXPECT_EQ(seen.cursors[15].column, 37);
-  ExpectScreen(seen.screens[2], [] {
-    Screen first = Blank();
-    Put(first, 3, 19, "Vantrelle Package 031");
-    Put(first, 5, 17, "Annual Professional Indemnity Calculation");
-    Put(first, 10, 6, "Gross fees           ");
-    return first;
-  }());
+  ExpectScreen(seen.screens[2], InputScreen({}));
   EXPECT_EQ(seen.cursors[2].column, 27);
 }
 
@@ -162,7 +150,7 @@ TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
   rig.keys.Type("\r\r100000\r0\r0\r0\r");
   const auto result = RunWhole(rig);
   Screen s = Blank();
-  Put(s, 2, 1, "Error 11  at pgm-ctr: " + std::to_string(location::kFeesPerPrincipal) + " ");
+  Put(s, 2, 1, ErrorReport(11, location::kFeesPerPrincipal));
   ExpectScreen(Of(result.screen), s);
   EXPECT_EQ(result.cursor.row, 2);
   EXPECT_EQ(result.cursor.column, 27);
@@ -174,8 +162,7 @@ TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
   rig.keys.Type("\r\r1E39\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 10), Padded("Gross fees           1E39", 6));
-  EXPECT_EQ(RowText(result.screen, 12),
-            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kGrossFeesStore) + " "));
+  EXPECT_EQ(RowText(result.screen, 12), Padded(ErrorReport(6, location::kGrossFeesStore)));
   EXPECT_EQ(RowText(result.screen, 13), Padded(""));
 }
 
@@ -184,8 +171,7 @@ TEST(Dialogue, AnOverflowingLimitReportsBeforeTheScreenIsCleared) {
   rig.keys.Type("\r\r1\r1E38\r0\r0\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 17), Padded("Number of part time employees 0", 6));
-  EXPECT_EQ(RowText(result.screen, 19),
-            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kHighRatioLimitStore) + " "));
+  EXPECT_EQ(RowText(result.screen, 19), Padded(ErrorReport(6, location::kHighRatioLimitStore)));
 }
 
 TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
@@ -193,8 +179,7 @@ TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
   rig.keys.Type("9e99\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 21), Padded("Press RETURN 9e99"));
-  EXPECT_EQ(RowText(result.screen, 23),
-            Padded("Error 6  at pgm-ctr: " + std::to_string(location::kFirstWaitStore) + " "));
+  EXPECT_EQ(RowText(result.screen, 23), Padded(ErrorReport(6, location::kFirstWaitStore)));
 }
 
 TEST(Dialogue, BreakAtAWaitEndsAtOnceLeavingTheTypedText) {

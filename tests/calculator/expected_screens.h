@@ -28,10 +28,33 @@ inline void ExpectScreen(const Screen& actual, const Screen& expected) {
   for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i + 1;
 }
 
-inline Screen ExplanationScreen() {
+// The two title lines on an otherwise blank screen.
+inline Screen TitleScreen() {
   Screen s = Blank();
   Put(s, 3, 19, "Vantrelle Package 031");
   Put(s, 5, 17, "Annual Professional Indemnity Calculation");
+  return s;
+}
+
+// The input screen with the figures typed so far; the prompt of the next one follows them.
+inline Screen InputScreen(const std::vector<std::string>& typed) {
+  static const std::pair<int, const char*> kPrompts[] = {{10, "Gross fees           "},
+                                                         {13, "Number of Principals "},
+                                                         {15, "Number of full time employees "},
+                                                         {17, "Number of part time employees "}};
+  Screen s = TitleScreen();
+  for (std::size_t i = 0; i < 4 && i <= typed.size(); ++i)
+    Put(s, kPrompts[i].first, 6, kPrompts[i].second + (i < typed.size() ? typed[i] : ""));
+  return s;
+}
+
+// The error report's line: "Error", the number, " at pgm-ctr:", the location.
+inline std::string ErrorReport(int error, int location) {
+  return "Error " + std::to_string(error) + "  at pgm-ctr: " + std::to_string(location) + " ";
+}
+
+inline Screen ExplanationScreen() {
+  Screen s = TitleScreen();
   Put(s, 9, 1, "This is a simple program which will calculate for you the BASIC premium which");
   Put(s, 10, 1, "you will be charged based upon your firm's gross fees as shown in the Gross");
   Put(s, 11, 1, "Fees Certificate you will have to send to LIB in the Spring. The program");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calculator/calculator_rig.h"
+#include "calculator/expected_screens.h"
 #include "calculator/texts.h"
 #include "frame/run_time_error.h"
 
@@ -15,6 +16,7 @@ using testing::Padded;
 using testing::Rig;
 using testing::RowText;
 using testing::RunWhole;
+using testing::screens::ErrorReport;
 
 const std::string kEnd = "\r\n";
 const std::string kNote =
@@ -96,9 +98,8 @@ TEST(Report, APortFailingOnTheFirstByteReportsOneLineBelowTheCursor) {
   // The cursor stood at row 24, column 1: the report's line end scrolls once more.
   EXPECT_EQ(RowText(rig.display.last_grid, 22), Padded("Do you want a print ? (Y/N) ? y"));
   EXPECT_EQ(RowText(rig.display.last_grid, 23), Padded(""));
-  EXPECT_EQ(
-      RowText(rig.display.last_grid, 24),
-      Padded("Error 27  at pgm-ctr: " + std::to_string(location::kReportPerPrincipalText) + " "));
+  EXPECT_EQ(RowText(rig.display.last_grid, 24),
+            Padded(ErrorReport(27, location::kReportPerPrincipalText)));
 }
 
 TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
@@ -108,9 +109,8 @@ TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
   Report("100000\r1\r0\r0\r", rig);
   EXPECT_EQ(rig.printer.bytes.size(), 100u);
   EXPECT_EQ(rig.printer.bytes.find('\x0c'), std::string::npos);
-  EXPECT_EQ(
-      RowText(rig.display.last_grid, 21),
-      Padded("Error 57  at pgm-ctr: " + std::to_string(location::kReportReduction.heading) + " "));
+  EXPECT_EQ(RowText(rig.display.last_grid, 21),
+            Padded(ErrorReport(57, location::kReportReduction.heading)));
   EXPECT_EQ(rig.display.last_cursor.row, 21);  // reported from row 20, where the block moved it
 }
 
@@ -131,7 +131,7 @@ TEST(Report, APrintJobThatIsNotTakenIsReportedAtTheEnd) {
   Report("100000\r1\r2\r0\r", rig);
   // Reported one line below where the report left the cursor, over what stands there.
   EXPECT_EQ(RowText(rig.display.last_grid, 19).substr(0, 26),
-            "Error 57  at pgm-ctr: " + std::to_string(location::kReportFormFeedEnd) + " ");
+            ErrorReport(57, location::kReportFormFeedEnd));
   EXPECT_EQ(rig.printer.bytes.substr(rig.printer.bytes.size() - 3), "\x0c\r\n");
 }
 

@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
 #include "files.h"
+#include "frame/locations.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 
@@ -101,14 +102,7 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   ExpectCursor(10, 27);
   EnterFigures({"100000", "1", "0"});
   ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
-  Screen input = Blank();
-  Put(input, 3, 19, "Vantrelle Package 031");
-  Put(input, 5, 17, "Annual Professional Indemnity Calculation");
-  Put(input, 10, 6, "Gross fees           100000");
-  Put(input, 13, 6, "Number of Principals 1");
-  Put(input, 15, 6, "Number of full time employees 0");
-  Put(input, 17, 6, "Number of part time employees ");
-  ExpectTerminal(input);
+  ExpectTerminal(InputScreen({"100000", "1", "0"}));
   ExpectCursor(17, 36);
 
   EnterFigures({"0"});
@@ -231,7 +225,7 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "0", "0", "0"});
   ExpectEnded(2, 27);
-  EXPECT_EQ(session->Screen()[1].substr(0, 26), "Error 11  at pgm-ctr: 117 ");
+  EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, location::kFeesPerPrincipal));
 }
 
 TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
@@ -241,7 +235,8 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(24, 27);
-  EXPECT_EQ(session->Screen()[23].substr(0, 26), "Error 57  at pgm-ctr: 201 ");
+  EXPECT_EQ(session->Screen()[23].substr(0, 26),
+            ErrorReport(57, location::kReportPerPrincipalText));
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
 }
 
