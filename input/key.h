@@ -14,6 +14,10 @@ struct Key {
 };
 
 namespace scan {
+constexpr std::uint8_t kEscape = 1;
+constexpr std::uint8_t kAt = 3;  // Ctrl-@ gives code 0 with the key code of the 2 key
+constexpr std::uint8_t kBackspace = 14;
+constexpr std::uint8_t kTab = 15;  // Shift-Tab gives code 0 with the Tab key's code
 constexpr std::uint8_t kHome = 71;
 constexpr std::uint8_t kUp = 72;
 constexpr std::uint8_t kPageUp = 73;
@@ -28,6 +32,11 @@ constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
 constexpr std::uint8_t kF11 = 133;
 constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
+
+// The editing keys as the PC keyboard delivers them: a character code and the key's code.
+constexpr Key kBackspaceKey{8, scan::kBackspace};
+constexpr Key kEscapeKey{27, scan::kEscape};
+constexpr Key kEnterKey{13, 0};
 
 class KeySource {
  public:

@@ -95,10 +95,10 @@ std::optional<CursorReport> KeyParser::TakeCursorReport() {
 
 void KeyParser::Timeout(std::vector<Key>& keys) {
   if (state_ == State::kEscape) {
-    keys.push_back(Key{kEsc, 1});
+    keys.push_back(kEscapeKey);
   } else if ((state_ == State::kCsi || state_ == State::kSs3) && parameters_.empty()) {
     // Escape typed, then "[" or "O" a moment later.
-    keys.push_back(Key{kEsc, 1});
+    keys.push_back(kEscapeKey);
     keys.push_back(Key{static_cast<std::uint8_t>(state_ == State::kCsi ? '[' : 'O'), 0});
   }
   Reset();
@@ -117,7 +117,7 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
         state_ = State::kSs3;
         parameters_.clear();
       } else {
-        keys.push_back(Key{kEsc, 1});
+        keys.push_back(kEscapeKey);
         Reset();
         Ground(byte, keys);
       }
@@ -180,9 +180,9 @@ void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
   if (byte == kEsc) {
     state_ = State::kEscape;
   } else if (byte == 0x7F || byte == 0x08) {
-    keys.push_back(Key{8, 14});
+    keys.push_back(kBackspaceKey);
   } else if (byte == 0) {
-    keys.push_back(Key{0, 3});  // Ctrl-@
+    keys.push_back(Key{0, scan::kAt});
   } else if (byte < 0x80) {
     keys.push_back(Key{byte, 0});
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -205,7 +205,7 @@ void KeyParser::FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys) {
   } else if (final_byte == '~') {
     key = TildeKey(numbers[0]);
   } else if (final_byte == 'Z') {
-    key = Scan(15);
+    key = Scan(scan::kTab);
   } else {
     key = LetterKey(final_byte);
   }
@@ -215,7 +215,7 @@ void KeyParser::FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys) {
 
 void KeyParser::FinishSs3(std::uint8_t final_byte, std::vector<Key>& keys) {
   if (final_byte == 'M') {
-    keys.push_back(Key{13, 0});
+    keys.push_back(kEnterKey);
   } else if (final_byte == 'R') {
     keys.push_back(Scan(scan::kF1 + 2));
   } else if (const auto key = LetterKey(final_byte)) {
