@@ -68,21 +68,14 @@ TEST(Dialogue, ResultsWithAReductionAtTheQuestionAndAfterANo) {
   Recorder seen(rig);
   rig.keys.Type(kExampleOne + "n\r");
   const auto result = RunWhole(rig);
-  const Screen question = QuestionWithBlock(
-      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
-      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
-      "Basic premium therefore becomes - \x9c  4455.00");
+  const Screen question = ExampleOneQuestion();
   const std::size_t at_question = 2 + 7 + 2 + 2 + 2;
   ASSERT_GT(seen.screens.size(), at_question);
   ExpectScreen(seen.screens[at_question], question);
   EXPECT_EQ(seen.cursors[at_question].row, 24);
   EXPECT_EQ(seen.cursors[at_question].column, 31);
 
-  Screen after(question.begin() + 1, question.end() - 1);  // one more scroll; row 25 stays
-  after.push_back(Padded(""));
-  after.push_back(Padded(""));
-  Put(after, 23, 1, "Do you want a print ? (Y/N) ? n");
-  ExpectScreen(Of(result.screen), after);
+  ExpectScreen(Of(result.screen), AfterTheAnswer(question, "n"));
   EXPECT_EQ(result.cursor.row, 24);
   EXPECT_EQ(result.cursor.column, 1);
   EXPECT_TRUE(result.cursor.visible);

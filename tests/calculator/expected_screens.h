@@ -97,4 +97,21 @@ inline Screen QuestionWithBlock(const std::string& per_principal, const std::str
   return s;
 }
 
+// Example 1 (gross fees 100000, 1 principal, no employees) at the print question.
+inline Screen ExampleOneQuestion() {
+  return QuestionWithBlock(
+      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
+      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
+      "Basic premium therefore becomes - \x9c  4455.00");
+}
+
+// The question's screen after `answer` and Enter: one more scroll; row 25 stays.
+inline Screen AfterTheAnswer(const Screen& question, const std::string& answer) {
+  Screen after(question.begin() + 1, question.end() - 1);
+  after.push_back(Padded(""));
+  after.push_back(Padded(""));
+  Put(after, 23, 1, "Do you want a print ? (Y/N) ? " + answer);
+  return after;
+}
+
 }  // namespace indemnity::testing::screens
