@@ -1,0 +1,86 @@
+#include "web/dom_keys.h"
+
+#include <array>
+#include <utility>
+
+#include "screen/code_page.h"
+
+namespace indemnity::web {
+namespace {
+
+constexpr Key Scan(std::uint8_t scan) { return Key{0, scan}; }
+
+// The keys without a character, by their names in keyboard events.
+constexpr std::array<std::pair<std::string_view, Key>, 25> kNamedKeys = {{
+    {"Enter", kEnterKey},
+    {"Backspace", kBackspaceKey},
+    {"Escape", kEscapeKey},
+    {"ArrowUp", Scan(scan::kUp)},
+    {"ArrowDown", Scan(scan::kDown)},
+    {"ArrowLeft", Scan(scan::kLeft)},
+    {"ArrowRight", Scan(scan::kRight)},
+    {"Home", Scan(scan::kHome)},
+    {"End", Scan(scan::kEnd)},
+    {"PageUp", Scan(scan::kPageUp)},
+    {"PageDown", Scan(scan::kPageDown)},
+    {"Insert", Scan(scan::kInsert)},
+    {"Delete", Scan(scan::kDelete)},
+    {"F1", Scan(scan::kF1)},
+    {"F2", Scan(scan::kF1 + 1)},
+    {"F3", Scan(scan::kF1 + 2)},
+    {"F4", Scan(scan::kF1 + 3)},
+    {"F5", Scan(scan::kF1 + 4)},
+    {"F6", Scan(scan::kF1 + 5)},
+    {"F7", Scan(scan::kF1 + 6)},
+    {"F8", Scan(scan::kF1 + 7)},
+    {"F9", Scan(scan::kF1 + 8)},
+    {"F10", Scan(scan::kF1 + 9)},
+    {"F11", Scan(scan::kF11)},
+    {"F12", Scan(scan::kF12)},
+}};
+
+// The one code point of `text` in UTF-8, if it holds exactly one.
+std::optional<char32_t> SingleCodePoint(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (text.size() != length) return std::nullopt;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  return c;
+}
+
+// Ctrl with a character: the control codes a PC keyboard (and a terminal) gives.
+std::optional<Key> ControlKey(char32_t c) {
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  if (c == 'H') return kBackspaceKey;
+  if (c == '[') return kEscapeKey;
+  if (c == '@' || c == ' ') return Key{0, scan::kAt};
+  if ((c >= 'A' && c <= 'Z') || c == ']' || c == '^' || c == '_')
+    return Key{static_cast<std::uint8_t>(c & 0x1F), 0};
+  return std::nullopt;  // Ctrl-\ is the Break key and never reaches here
+}
+
+}  // namespace
+
+std::optional<Key> KeyFromDom(std::string_view key, DomModifiers modifiers) {
+  if (const auto c = SingleCodePoint(key)) {
+    if (!modifiers.alt_graph) {
+      if (modifiers.ctrl && !modifiers.alt) return ControlKey(*c);
+      if (modifiers.alt || modifiers.ctrl) return std::nullopt;
+    }
+    if (*c < 32 || *c == 127) return std::nullopt;
+    if (const auto code = CodeOf(*c)) return Key{*code, 0};
+    return std::nullopt;
+  }
+  if (key == "Tab") return modifiers.shift ? Scan(scan::kTab) : Key{9, 0};
+  for (const auto& [name, named] : kNamedKeys)
+    if (name == key) return named;
+  return std::nullopt;
+}
+
+}  // namespace indemnity::web

@@ -1,0 +1,29 @@
+#include "web/web_display.h"
+
+namespace indemnity::web {
+namespace {
+
+bool SameRow(const CellGrid& a, const CellGrid& b, int row) {
+  for (int column = 1; column <= kColumns; ++column)
+    if (!(a.At(row, column) == b.At(row, column))) return false;
+  return true;
+}
+
+}  // namespace
+
+void WebDisplay::Show(const CellGrid& grid, CursorState cursor) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (painted_ && SameRow(grid, shown_, row)) continue;
+    page_.ShowRow(row, RowRuns(grid, row));
+  }
+  shown_ = grid;
+  painted_ = true;
+  // A scroll owed after the last cell of row 24 leaves the cursor standing in that cell.
+  if (cursor.column == 0) cursor.column = kColumns;
+  if (cursor.row != cursor_.row || cursor.column != cursor_.column ||
+      cursor.visible != cursor_.visible)
+    page_.ShowCursor(cursor);
+  cursor_ = cursor;
+}
+
+}  // namespace indemnity::web
