@@ -157,19 +157,6 @@ Rounded AddSigned(Extended a, Extended b, bool negate_b) {
 
 }  // namespace
 
-Extended::Extended(std::uint64_t value) {
-  if (value == 0) return;
-  const int shift = std::countl_zero(value);
-  significand_ = value << shift;
-  sign_exponent_ = static_cast<std::uint16_t>(kBias + 63 - shift);
-}
-
-Extended::Extended(std::int64_t value)
-    : Extended(value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                         : static_cast<std::uint64_t>(value)) {
-  if (value < 0) sign_exponent_ |= 0x8000;
-}
-
 Extended::Extended(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint16_t sign = (bits >> 31) ? 0x8000 : 0;

@@ -3,6 +3,7 @@
 // Every operation rounds once, to nearest with ties to even, and hands back its faults.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstdint>
 
@@ -21,9 +22,18 @@ struct Faults {
 class Extended {
  public:
   constexpr Extended() = default;  // positive zero
-  Extended(int value) : Extended(static_cast<std::int64_t>(value)) {}
-  Extended(std::int64_t value);
-  Extended(std::uint64_t value);
+  constexpr Extended(int value) : Extended(static_cast<std::int64_t>(value)) {}
+  constexpr Extended(std::int64_t value)
+      : Extended(value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                           : static_cast<std::uint64_t>(value)) {
+    if (value < 0) sign_exponent_ |= 0x8000;
+  }
+  constexpr Extended(std::uint64_t value) {
+    if (value == 0) return;
+    const int shift = std::countl_zero(value);
+    significand_ = value << shift;
+    sign_exponent_ = static_cast<std::uint16_t>(kBias + 63 - shift);
+  }
   Extended(float value);   // exact
   Extended(double value);  // exact: a written constant such as 0.1 enters like this
 
