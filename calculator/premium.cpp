@@ -1,6 +1,4 @@
 // The premium scale, the employee count and limits, and the band walk.
-#include <cmath>
-
 #include "calculator/calculator.h"
 #include "frame/run_time_error.h"
 #include "input/parse_number.h"
@@ -17,10 +15,10 @@ constexpr int kOutOfDataError = 4;
 constexpr int kSubscriptOutOfRangeError = 9;
 
 std::size_t CheckedIndex(Extended index) {
-  const Extended rounded = std::nearbyint(index);
+  const Extended rounded = RoundToInteger(index);
   if (!(rounded >= 0 && rounded <= kBands))
     RunTimeError(kSubscriptOutOfRangeError, location::kBandSearch);
-  return static_cast<std::size_t>(rounded);
+  return static_cast<std::size_t>(TruncateToUnsigned(rounded));
 }
 
 }  // namespace
@@ -50,8 +48,7 @@ void Calculator::SetUpBandTables() {
 void Calculator::ComputeEmployeeCount() {
   NumericFaults& n = program_.numeric;
   Assign(PartTimeEmployees, n.Divide(PartTimeEmployees, 2), location::kPartTimeHalf);
-  Assign(PartTimeShare, std::floor(static_cast<Extended>(PartTimeEmployees)),
-         location::kPartTimeFloor);
+  Assign(PartTimeShare, Floor(PartTimeEmployees), location::kPartTimeFloor);
   if (PartTimeEmployees > PartTimeShare)
     Assign(PartTimeShare, n.Add(PartTimeShare, 1), location::kPartTimeRoundUp);
   Assign(EmployeeCount, n.Add(PartTimeShare, FullTimeEmployees), location::kEmployeeCountStore);

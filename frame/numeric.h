@@ -2,26 +2,20 @@
 // and faults held until the end of their statement.
 #pragma once
 
-#include <limits>
+#include "numeric/extended.h"
 
 namespace indemnity {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "expressions need the 64-bit significand of the x87 extended format");
-
-using Extended = long double;
 
 constexpr int kOverflowError = 6;
 constexpr int kDivisionByZeroError = 11;
 
-// Every arithmetic step of a statement goes through here, so that its fault flags are read
-// right after the operation and cannot be moved across it by the optimiser.
+// Every arithmetic step of a statement goes through here, so that its faults are noted.
 class NumericFaults {
  public:
-  Extended Add(Extended a, Extended b);
-  Extended Subtract(Extended a, Extended b);
-  Extended Multiply(Extended a, Extended b);
-  Extended Divide(Extended a, Extended b);
+  Extended Add(Extended a, Extended b) { return Note(indemnity::Add(a, b)); }
+  Extended Subtract(Extended a, Extended b) { return Note(indemnity::Subtract(a, b)); }
+  Extended Multiply(Extended a, Extended b) { return Note(indemnity::Multiply(a, b)); }
+  Extended Divide(Extended a, Extended b) { return Note(indemnity::Divide(a, b)); }
   // Rounds once to single precision, as every store does; too large a value is error 6.
   float Store(Extended value);
 
@@ -31,11 +25,12 @@ class NumericFaults {
   int Pending() const { return pending_; }
 
  private:
-  void NoteFaults();
+  Extended Note(const Rounded& result) {
+    NoteFaults(result.faults);
+    return result.value;
+  }
+  void NoteFaults(Faults faults);
   int pending_ = 0;
 };
-
-// Extended precision, round to nearest, all exceptions masked (and so only flagged).
-void SetNumericSettings();
 
 }  // namespace indemnity

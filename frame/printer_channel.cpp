@@ -40,14 +40,14 @@ void PrinterChannel::WriteText(std::string_view text, int location) {
   SendItem(text, location);
 }
 
-void PrinterChannel::WriteNumber(long double value, int location) {
+void PrinterChannel::WriteNumber(Extended value, int location) {
   check_break_();
   const auto text = FormatFree(value);
   if (!text) RunTimeError(kOverflowError, location);
   SendItem(*text, location);
 }
 
-void PrinterChannel::WriteUsing(std::string_view picture, long double value, int location) {
+void PrinterChannel::WriteUsing(std::string_view picture, Extended value, int location) {
   const PictureResult result = FormatPicture(picture, value);
   if (result.error != 0) RunTimeError(result.error, location);
   WriteText(result.text, location);

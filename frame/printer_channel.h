@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/printer_port.h"
+#include "numeric/extended.h"
 
 namespace indemnity {
 
@@ -23,8 +24,8 @@ class PrinterChannel {
   PrinterChannel(PrinterPort& port, std::function<void()> check_break);
 
   void WriteText(std::string_view text, int location);
-  void WriteNumber(long double value, int location);
-  void WriteUsing(std::string_view picture, long double value, int location);
+  void WriteNumber(Extended value, int location);
+  void WriteUsing(std::string_view picture, Extended value, int location);
   void EndLine(int location);
 
   int PrinterColumn() const { return column_; }

@@ -45,7 +45,6 @@ int RunProgram(const Devices& devices, const std::function<void(Program&)>& main
   bool ended_normally = false;
   try {
     program.CheckBreak();
-    SetNumericSettings();
     main_sequence(program);
     ended_normally = true;
   } catch (const RunTimeErrorRaised& raised) {

@@ -23,7 +23,7 @@ bool NextIs(const InputLine& line, char c) {
 
 }  // namespace
 
-long double NextNumberField(InputLine& line) {
+Extended NextNumberField(InputLine& line) {
   SkipBlanks(line);
   const ParsedNumber number = ParseNumber(line.characters, line.parse_position);
   line.parse_position = std::max(line.parse_position, number.end);

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "input/input_line.h"
+#include "numeric/extended.h"
 
 namespace indemnity {
 
 // The next number of the line; a bad or missing number is 0.
-long double NextNumberField(InputLine& line);
+Extended NextNumberField(InputLine& line);
 
 // The next text of the line, quoted or up to the next comma; missing is empty.
 std::string NextTextField(InputLine& line);

@@ -60,7 +60,7 @@ void LineInput::ReadLine() {
   if (was_hidden) screen_.SetCursorVisible(false);
 }
 
-long double LineInput::InputNumber(std::string_view prompt, InputOptions options) {
+Extended LineInput::InputNumber(std::string_view prompt, InputOptions options) {
   BeginInput(prompt, options);
   return NextNumberField(line_);
 }

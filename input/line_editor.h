@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "input/input_line.h"
+#include "numeric/extended.h"
 #include "input/key.h"
 #include "screen/text_screen.h"
 
@@ -23,7 +24,7 @@ class LineInput {
 
   void BeginInput(std::string_view prompt, InputOptions options);
   void ReadLine();
-  long double InputNumber(std::string_view prompt, InputOptions options);
+  Extended InputNumber(std::string_view prompt, InputOptions options);
   std::string InputText(std::string_view prompt, InputOptions options);
 
   const InputLine& Line() const { return line_; }

@@ -14,7 +14,7 @@ constexpr int kEffectiveExponentLimit = 306;
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-ParsedNumber Bad(std::size_t end) { return ParsedNumber{0.0L, end, false}; }
+ParsedNumber Bad(std::size_t end) { return ParsedNumber{Extended(), end, false}; }
 
 int DigitValue(char c) {
   if (IsDecimalDigit(c)) return c - '0';
@@ -43,7 +43,7 @@ ParsedNumber ParseRadix(std::string_view text, std::size_t i) {
   }
   if (digits == 0) return Bad(i);
   const auto pattern = static_cast<std::uint16_t>(accumulated);
-  return ParsedNumber{static_cast<long double>(static_cast<std::int16_t>(pattern)), i, true};
+  return ParsedNumber{Extended(static_cast<std::int16_t>(pattern)), i, true};
 }
 
 ParsedNumber ParseDecimal(std::string_view text, std::size_t i) {
@@ -79,9 +79,10 @@ ParsedNumber ParseDecimal(std::string_view text, std::size_t i) {
 
   const int n = written_exponent - fraction_digits;
   if (n < -kEffectiveExponentLimit || n > kEffectiveExponentLimit) return Bad(i);
-  const auto m = static_cast<long double>(mantissa);                // below 10^18: exact
-  long double value = n >= 0 ? m * TenToThe(n) : m / TenToThe(-n);  // one rounding
-  if (negative) value = -value;
+  const Extended m(mantissa);  // below 10^18: exact
+  Extended value =
+      (n >= 0 ? Multiply(m, TenToThe(n)) : Divide(m, TenToThe(-n))).value;  // one rounding
+  if (negative) value = value.Negated();
   return ParsedNumber{value, i, true};
 }
 

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "numeric/extended.h"
+
 namespace indemnity {
 
 struct ParsedNumber {
-  long double value = 0;  // positive zero when the number is bad
-  std::size_t end = 0;    // the position after the last character taken
+  Extended value;       // positive zero when the number is bad
+  std::size_t end = 0;  // the position after the last character taken
   bool good = false;
 };
 

@@ -1,47 +1,57 @@
 #include "screen/format_free.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "screen/power_of_ten.h"
 
 namespace indemnity {
 
-std::optional<DecimalForm> ToDecimal(long double value) {
-  if (!std::isfinite(value)) return std::nullopt;
+namespace {
+
+// log10(2) rounded to 64 bits: 0.30102999566398119521...
+constexpr Extended kLog10Two = Extended::FromBits(0x3FFD, 0x9A209A84FBCFF799u);
+
+// A whole number of small magnitude as an int.
+int ToInt(Extended whole) {
+  const auto magnitude = static_cast<int>(TruncateToUnsigned(whole.Abs()));
+  return whole.SignBit() ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::optional<DecimalForm> ToDecimal(Extended value) {
+  if (!value.IsFinite()) return std::nullopt;
   DecimalForm form;
-  const long double magnitude = std::fabs(value);
-  if (magnitude < LDBL_MIN) {  // zero of either sign, and what lies below the normal range
+  const Extended magnitude = value.Abs();
+  if (magnitude.IsBelowNormalRange()) {  // zero of either sign, and the denormals
     form.digits = "0";
     return form;
   }
-  form.negative = std::signbit(value);
+  form.negative = value.SignBit();
 
-  int e = 0;
-  const long double f = 2 * std::frexp(magnitude, &e);  // 1 <= f < 2
-  e -= 1;
-  constexpr long double kLog10Two = 0.3010299956639811952137388947244930267682L;
-  const long E = std::lrint(static_cast<long double>(e) * kLog10Two);
+  const int e = magnitude.Exponent();
+  const Extended f = magnitude.Fraction();  // 1 <= f < 2
+  const int E = ToInt(RoundToInteger(Multiply(e, kLog10Two).value));
 
-  if (E >= 0 && E <= 15 && std::floor(magnitude) == magnitude) {
-    form.digits = std::to_string(static_cast<std::uint64_t>(magnitude));
+  if (E >= 0 && E <= 15 && magnitude.IsInteger()) {
+    form.digits = std::to_string(TruncateToUnsigned(magnitude));
     return form;
   }
 
-  int k = static_cast<int>(E) - 15;
-  const BinaryScale scale = TenToTheScale(-k);  // 10^-k = g x 2^h, 1 <= g < 2
-  const long double product = f * scale.g;      // one rounding to 64 bits
-  long double s = std::ldexp(product, e + scale.h);
+  int k = E - 15;
+  const BinaryScale scale = TenToTheScale(-k);                 // 10^-k = g x 2^h, 1 <= g < 2
+  const Extended product = Multiply(f, scale.g).value;         // one rounding to 64 bits
+  Extended s = ScaleByPowerOfTwo(product, e + scale.h).value;  // exact
   if (s > PowerOfTenTable[16]) {
-    s /= 10;
+    s = Divide(s, 10).value;
     ++k;
   } else if (s < PowerOfTenTable[15]) {
-    s *= 10;
+    s = Multiply(s, 10).value;
     --k;
   }
-  form.digits = std::to_string(static_cast<std::uint64_t>(std::rint(s)));
+  form.digits = std::to_string(TruncateToUnsigned(RoundToInteger(s)));
   form.exponent = k;
   return form;
 }
@@ -70,7 +80,7 @@ void TrimFraction(std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> FormatFree(long double value) {
+std::optional<std::string> FormatFree(Extended value) {
   const auto form = ToDecimal(value);
   if (!form) return std::nullopt;
   const std::string& d = form->digits;

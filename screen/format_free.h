@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "numeric/extended.h"
+
 namespace indemnity {
 
 // A value as a digit string D and an exponent k: magnitude D x 10^k.
@@ -14,9 +16,9 @@ struct DecimalForm {
 };
 
 // 16 significant digits; nothing for infinity or not-a-number.
-std::optional<DecimalForm> ToDecimal(long double value);
+std::optional<DecimalForm> ToDecimal(Extended value);
 
 // " 3 ", "-.5 ", " .1000000014901161 ", " 1.000000027256422E+016 "; nothing when not finite.
-std::optional<std::string> FormatFree(long double value);
+std::optional<std::string> FormatFree(Extended value);
 
 }  // namespace indemnity

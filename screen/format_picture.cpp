@@ -86,7 +86,7 @@ std::string Overflowed(const std::string& free_text) {
   return "%" + (free_text.empty() || free_text[0] != ' ' ? free_text : free_text.substr(1));
 }
 
-std::string RenderField(const Field& field, long double value) {
+std::string RenderField(const Field& field, Extended value) {
   const std::string free_text = FormatFree(value).value_or("");
   Digits d = ReadFreeFormat(free_text);
   RoundToPlaces(d, field.decimal_places);
@@ -130,7 +130,7 @@ bool PictureFormatter::CopyLiterals(std::string& out, bool before_field) {
   return true;
 }
 
-PictureResult PictureFormatter::Next(long double value) {
+PictureResult PictureFormatter::Next(Extended value) {
   if (too_long_) return {"", kIllegalFunctionCallError};
   PictureResult result;
   if (!CopyLiterals(result.text, true)) return {"", kTypeMismatchError};
@@ -158,7 +158,7 @@ PictureResult PictureFormatter::Next(long double value) {
   return result;
 }
 
-PictureResult FormatPicture(std::string_view picture, long double value) {
+PictureResult FormatPicture(std::string_view picture, Extended value) {
   return PictureFormatter(picture).Next(value);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/extended.h"
+
 namespace indemnity {
 
 constexpr int kIllegalFunctionCallError = 5;
@@ -19,7 +21,7 @@ class PictureFormatter {
  public:
   explicit PictureFormatter(std::string_view picture);
   // The next field of the picture with `value` in it, and the literals around it.
-  PictureResult Next(long double value);
+  PictureResult Next(Extended value);
 
  private:
   bool FieldStartsAt(std::size_t index) const;
@@ -30,6 +32,6 @@ class PictureFormatter {
 };
 
 // A new picture with one value: the first field, from the start of the picture.
-PictureResult FormatPicture(std::string_view picture, long double value);
+PictureResult FormatPicture(std::string_view picture, Extended value);
 
 }  // namespace indemnity

@@ -71,7 +71,7 @@ void TextScreen::WriteText(std::string_view text) {
   WriteChars(text);
 }
 
-void TextScreen::WriteNumber(long double value) {
+void TextScreen::WriteNumber(Extended value) {
   check_break_();
   const auto text = FormatFree(value);
   if (!text) RunTimeError(kOverflowError, location::kScreenNumber);
@@ -79,7 +79,7 @@ void TextScreen::WriteNumber(long double value) {
   WriteChars(*text);
 }
 
-void TextScreen::WriteUsing(std::string_view picture, long double value) {
+void TextScreen::WriteUsing(std::string_view picture, Extended value) {
   const PictureResult result = FormatPicture(picture, value);
   if (result.error != 0) RunTimeError(result.error, location::kScreenPicture);
   WriteText(result.text);

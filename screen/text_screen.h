@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/extended.h"
 #include "screen/cell_grid.h"
 #include "screen/display.h"
 
@@ -24,8 +25,8 @@ class TextScreen {
   void ClearScreen();
   void Locate(int row, int column);
   void WriteText(std::string_view text);
-  void WriteNumber(long double value);
-  void WriteUsing(std::string_view picture, long double value);
+  void WriteNumber(Extended value);
+  void WriteUsing(std::string_view picture, Extended value);
   void EndLine();
   // Raw writer: no fit rule, no break check; control codes act.
   void WriteChars(std::string_view text);

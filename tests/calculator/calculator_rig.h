@@ -13,7 +13,6 @@ inline const AdvertAddress kTestAddress = {"Hollyhock Cottage,", "Lower Fennick,
 
 struct CalculatorRig {
   CalculatorRig() : program(rig.Make()), calculator(program, kTestAddress) {
-    SetNumericSettings();
     program.screen.ClearScreen();
     calculator.SetUpBandTables();
   }

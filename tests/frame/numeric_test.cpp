@@ -1,5 +1,5 @@
-// Built and run both unoptimised and at -O2: the fault flags must be read right after their
-// operation in either build.
+// The fault bookkeeping over the software arithmetic: the same in every build and on every
+// processor.
 #include "frame/numeric.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 namespace indemnity {
 namespace {
 
+const Extended kTenToThe39 = Extended::FromBits(0x4080, 0xBC143FA4E250EB31u);
+
 class NumericTest : public ::testing::Test {
  protected:
-  NumericTest() { SetNumericSettings(); }
-
   // The error that EndOfStatement raises, 0 when it raises none.
   int Raised(int location = 77) {
     try {
@@ -48,55 +48,56 @@ TEST_F(NumericTest, ZeroDividedByZeroIsDivisionByZeroToo) {
 }
 
 TEST_F(NumericTest, StoringTooLargeAValueIsOverflow) {
-  const long double limit = 340282356779733661637539395458142568448.0L;  // 2^128 - 2^103
+  const Extended limit = Extended::FromBits(0x407E, 0xFFFFFF8000000000u);  // 2^128 - 2^103
   n.Store(limit);
   EXPECT_EQ(Raised(), kOverflowError);
-  n.Store(-limit);
+  n.Store(limit.Negated());
   EXPECT_EQ(Raised(), kOverflowError);
-  const float largest = n.Store(std::nextafter(limit, 0.0L));  // rounds down to the largest single
+  const float largest = n.Store(
+      Extended::FromBits(0x407E, 0xFFFFFF7FFFFFFFFFu));  // rounds down to the largest single
   EXPECT_EQ(largest, FLT_MAX);
   EXPECT_EQ(Raised(), 0);
-  n.Store(1e39L);
+  n.Store(kTenToThe39);
   EXPECT_EQ(Raised(), kOverflowError);
 }
 
 TEST_F(NumericTest, OverflowOfTheExtendedFormatItself) {
-  volatile long double big = 1e4000L;
+  const Extended big = Extended::FromBits(0x73E6, 0xD1BA8323FE558C61u);  // 10^4000
   n.Multiply(big, big);
   EXPECT_EQ(Raised(), kOverflowError);
 }
 
 TEST_F(NumericTest, TheFirstFaultOfAStatementWins) {
   volatile float zero = 0, one = 1;
-  n.Store(n.Add(n.Divide(one, zero), 1e39L));
-  n.Store(1e39L);
+  n.Store(n.Add(n.Divide(one, zero), kTenToThe39));
+  n.Store(kTenToThe39);
   EXPECT_EQ(Raised(), kDivisionByZeroError);
-  n.Store(1e39L);
+  n.Store(kTenToThe39);
   n.Divide(one, zero);
   EXPECT_EQ(Raised(), kOverflowError);
 }
 
 TEST_F(NumericTest, UnderflowAndInexactResultsAreSilent) {
   EXPECT_EQ(n.Store(n.Divide(1e-30f, 1e30f)), 0.0f);
-  EXPECT_EQ(n.Store(1e-40L), 1e-40f);  // a subnormal single
+  EXPECT_EQ(n.Store(1e-40), 1e-40f);  // a subnormal single
   EXPECT_EQ(n.Store(n.Divide(1, 3)), 1.0f / 3.0f);
   EXPECT_EQ(Raised(), 0);
 }
 
 TEST_F(NumericTest, ExpressionsKeepA64BitSignificandUntilTheStore) {
-  const long double tiny = 0x1p-63L;
-  volatile long double one = 1;
+  const Extended tiny = 0x1p-63;
+  const Extended one = 1;
   EXPECT_EQ(n.Subtract(n.Add(one, tiny), one), tiny);
   // 1 + 2^-24 + 2^-60 rounds up to single only when the small part survives the addition.
-  const float sum = n.Store(n.Add(n.Add(one, 0x1p-24L), 0x1p-60L));
+  const float sum = n.Store(n.Add(n.Add(one, 0x1p-24), 0x1p-60));
   EXPECT_EQ(sum, 1.0f + 0x1p-23f);
   // A tie rounds to even.
-  EXPECT_EQ(n.Store(n.Add(one, 0x1p-24L)), 1.0f);
+  EXPECT_EQ(n.Store(n.Add(one, 0x1p-24)), 1.0f);
 }
 
 TEST_F(NumericTest, TheTenthIsTheDoubleConstantAndTheProductStaysUnrounded) {
   const float premium = 7437.85888671875f;
-  const long double amount = n.Multiply(0.1, premium);
+  const Extended amount = n.Multiply(0.1, premium);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(n.Store(n.Add(premium, amount))),
             std::bit_cast<std::uint32_t>(8181.64501953125f));
 }

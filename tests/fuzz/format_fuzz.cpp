@@ -14,12 +14,19 @@ using namespace indemnity;
 using fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  SetNumericSettings();
   if (size < sizeof(float) + 10) return 0;
   float single;
   std::memcpy(&single, data, sizeof single);
-  long double extended = 0;
-  std::memcpy(&extended, data + sizeof single, 10);
+  std::uint64_t significand = 0;
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&significand, data + sizeof single, 8);
+  std::memcpy(&sign_exponent, data + sizeof single + 8, 2);
+  // A canonical encoding: the integer bit set exactly when the exponent is not zero.
+  if ((sign_exponent & 0x7FFF) == 0)
+    significand &= ~(std::uint64_t{1} << 63);
+  else
+    significand |= std::uint64_t{1} << 63;
+  const Extended extended = Extended::FromBits(sign_exponent, significand);
   const std::string picture(reinterpret_cast<const char*>(data) + 14, size - 14);
 
   // A finite single's free format reads back as the same single.
@@ -29,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::fabs(single) >= 1.17549435e-38f || single == 0) {
       const ParsedNumber back = ParseNumber(*text, (*text)[0] == ' ' ? 1 : 0);
       Require(back.good);
-      Require(static_cast<float>(back.value) == single);
+      Require(ToSingle(back.value).value == single);
     }
   } else {
     Require(!std::isfinite(single));
   }
-  if (std::isfinite(extended)) Require(FormatFree(extended)->size() <= 26);
+  if (extended.IsFinite()) Require(FormatFree(extended)->size() <= 26);
 
   PictureFormatter formatter(picture);
-  for (const long double value : {static_cast<long double>(single), extended}) {
+  for (const Extended value : {Extended(single), extended}) {
     const PictureResult result = formatter.Next(value);
     Require(result.error == 0 || result.error == kTypeMismatchError ||
             result.error == kIllegalFunctionCallError);

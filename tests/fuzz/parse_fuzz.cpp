@@ -12,13 +12,12 @@ using namespace indemnity;
 using fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  SetNumericSettings();
   const std::string typed(reinterpret_cast<const char*>(data), size);
 
   const ParsedNumber parsed = ParseNumber(typed, 0);
   Require(parsed.end <= typed.size());
-  Require(std::isfinite(parsed.value));
-  Require(parsed.good || (parsed.value == 0 && !std::signbit(parsed.value)));
+  Require(parsed.value.IsFinite());
+  Require(parsed.good || (parsed.value == 0 && !parsed.value.SignBit()));
 
   InputLine numbers{typed, 0};
   for (int field = 0; field < 4; ++field) {

@@ -25,7 +25,6 @@ struct NumberCase {
 
 // A typed line through NextNumberField and the store into a single, as an input statement.
 TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
-  SetNumericSettings();
   const NumberCase cases[] = {
       {"abc", 0},
       {"12,5", 12},
@@ -102,16 +101,14 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
 }
 
 TEST(ParseNumber, WorkedExampleRoundsOnceTo64BitsThenToSingle) {
-  SetNumericSettings();
   const ParsedNumber parsed = ParseNumber("52.3", 0);
   ASSERT_TRUE(parsed.good);
   EXPECT_EQ(parsed.end, 4u);
-  EXPECT_EQ(parsed.value, 523.0L / 10.0L);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(parsed.value)), 0x42513333u);
+  EXPECT_TRUE(parsed.value.SameBits(Extended::FromBits(0x4004, 0xD133333333333333u)));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(ToSingle(parsed.value).value), 0x42513333u);
 }
 
 TEST(ParseNumber, ReportsGoodOrBadAndWhereTheNumberEnds) {
-  SetNumericSettings();
   EXPECT_EQ(ParseNumber("12abc", 0).end, 2u);
   EXPECT_TRUE(ParseNumber("12abc", 0).good);
   EXPECT_EQ(ParseNumber("x-3e2,", 1).value, -300);
@@ -120,11 +117,11 @@ TEST(ParseNumber, ReportsGoodOrBadAndWhereTheNumberEnds) {
   EXPECT_FALSE(ParseNumber("1e", 0).good);
   const ParsedNumber bad = ParseNumber("-", 0);
   EXPECT_FALSE(bad.good);
-  EXPECT_FALSE(std::signbit(bad.value));
-  // Powers above 10^18 are computed, and land within a few units of the last place.
-  const long double big = ParseNumber("1E300", 0).value;
-  EXPECT_NEAR(static_cast<double>(big / 1e300L), 1.0, 1e-17);
-  EXPECT_EQ(ParseNumber("1E18", 0).value, 1e18L);
+  EXPECT_FALSE(bad.value.SignBit());
+  // Powers above 10^18 are computed, correctly rounded to 64 bits.
+  EXPECT_TRUE(
+      ParseNumber("1E300", 0).value.SameBits(Extended::FromBits(0x43E3, 0xBF21E44003ACDD2Du)));
+  EXPECT_TRUE(ParseNumber("1E18", 0).value.SameBits(Extended(std::uint64_t{1000000000000000000})));
 }
 
 TEST(NumberField, MovesPastTheFieldItsBlanksAndOneComma) {

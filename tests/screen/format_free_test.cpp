@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include <cstdint>
 
 #include "screen/format_picture.h"
 
@@ -11,7 +10,7 @@ namespace indemnity {
 namespace {
 
 struct FreeCase {
-  long double value;
+  Extended value;
   const char* text;
 };
 
@@ -39,30 +38,29 @@ TEST(FormatFree, WritesSinglesAsTheirExactBinaryValueTo16Digits) {
       {4503599627370496.0f, " 4503599627370496 "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatFree(c.value).value(), c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(FormatFree(c.value).value(), c.text) << c.text;
   }
 }
 
 TEST(FormatFree, FailsForValuesThatAreNotFinite) {
-  EXPECT_FALSE(FormatFree(std::numeric_limits<long double>::infinity()).has_value());
-  EXPECT_FALSE(FormatFree(-std::numeric_limits<long double>::infinity()).has_value());
-  EXPECT_FALSE(FormatFree(std::numeric_limits<long double>::quiet_NaN()).has_value());
+  EXPECT_FALSE(FormatFree(Extended::Infinity()).has_value());
+  EXPECT_FALSE(FormatFree(Extended::Infinity(true)).has_value());
+  EXPECT_FALSE(FormatFree(Divide(0, 0).value).has_value());
 }
 
 TEST(FormatFree, WritesTheExtendedValuesTheCalculatorShows) {
   EXPECT_EQ(FormatFree(9.0f).value(), " 9 ");
   EXPECT_EQ(FormatFree(117.0f).value(), " 117 ");
   // 0.1 x 4310.6669921875, unrounded.
-  EXPECT_EQ(FormatFree(0.1 * static_cast<long double>(4310.6669921875f)).value(),
-            " 431.06669921875 ");
-  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::denorm_min()).value(), " 0 ");
+  EXPECT_EQ(FormatFree(Multiply(0.1, 4310.6669921875f).value).value(), " 431.06669921875 ");
+  EXPECT_EQ(FormatFree(Extended::FromBits(0, 1)).value(), " 0 ");
 }
 
 TEST(FormatFree, WritesTheExtremesOfTheExtendedRange) {
-  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::max()).value().substr(0, 8), " 1.18973");
-  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::max()).value().substr(18), "E+4932 ");
-  EXPECT_EQ(FormatFree(std::numeric_limits<long double>::min()).value().substr(0, 8), " 3.36210");
-  EXPECT_EQ(FormatFree(-std::numeric_limits<long double>::min()).value().substr(18), "E-4932 ");
+  EXPECT_EQ(FormatFree(Extended::Largest()).value().substr(0, 8), " 1.18973");
+  EXPECT_EQ(FormatFree(Extended::Largest()).value().substr(18), "E+4932 ");
+  EXPECT_EQ(FormatFree(Extended::SmallestNormal()).value().substr(0, 8), " 3.36210");
+  EXPECT_EQ(FormatFree(Extended::SmallestNormal().Negated()).value().substr(18), "E-4932 ");
 }
 
 TEST(ToDecimal, GivesSixteenDigitsOrSeventeenForAPowerOfTen) {
@@ -74,7 +72,7 @@ TEST(ToDecimal, GivesSixteenDigitsOrSeventeenForAPowerOfTen) {
   EXPECT_EQ(whole.digits, "4950");
   EXPECT_EQ(whole.exponent, 0);
   EXPECT_TRUE(whole.negative);
-  const long double just_below_one = std::nextafter(1.0L, 0.0L);
+  const Extended just_below_one = Extended::FromBits(0x3FFE, ~std::uint64_t{0});
   const auto near_one = ToDecimal(just_below_one).value();
   EXPECT_EQ(near_one.digits, "10000000000000000");
   EXPECT_EQ(near_one.exponent, -16);
@@ -82,7 +80,7 @@ TEST(ToDecimal, GivesSixteenDigitsOrSeventeenForAPowerOfTen) {
 }
 
 struct PictureCase {
-  long double value;
+  Extended value;
   const char* text;
 };
 
@@ -117,13 +115,13 @@ TEST(FormatPicture, AmountPictureRoundsTheFreeFormatHalfUp) {
       {-123456.78f, "%-123456.78125 "},
       {1e16f, "%1.000000027256422E+016 "},
       {4310.6669921875f, "  4310.67"},
-      {0.1 * static_cast<long double>(4310.6669921875f), "   431.07"},
-      {0.1 * static_cast<long double>(4950.0f), "   495.00"},
+      {Multiply(0.1, 4310.6669921875f).value, "   431.07"},
+      {Multiply(0.1, 4950.0f).value, "   495.00"},
   };
   for (const auto& c : cases) {
     const PictureResult result = FormatPicture("######.##", c.value);
     EXPECT_EQ(result.error, 0);
-    EXPECT_EQ(result.text, c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(result.text, c.text) << c.text;
   }
 }
 
@@ -134,7 +132,7 @@ TEST(FormatPicture, CopiesLiteralsAndEscapesAroundTheField) {
   EXPECT_EQ(FormatPicture("###", 0.4f).text, "  0");
   EXPECT_EQ(FormatPicture(".##", 0.5f).text, ".50");     // no integer place: no leading zero
   EXPECT_EQ(FormatPicture("##", 99.5f).text, "%99.5 ");  // rounds up to three digits
-  EXPECT_EQ(FormatPicture("#.##", std::numeric_limits<long double>::infinity()).text, "0.00");
+  EXPECT_EQ(FormatPicture("#.##", Extended::Infinity()).text, "0.00");
 }
 
 TEST(FormatPicture, UsesSeveralFieldsInTurnAndStartsAgainAfterTheLast) {

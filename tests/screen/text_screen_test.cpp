@@ -213,7 +213,7 @@ TEST_F(TextScreenTest, FitRuleCountsTheTrailingBlankOfANumber) {
 TEST_F(TextScreenTest, NumberThatIsNotFiniteIsErrorSixAndWritesNothing) {
   screen.Locate(2, 2);
   try {
-    screen.WriteNumber(std::numeric_limits<long double>::infinity());
+    screen.WriteNumber(Extended::Infinity());
     ADD_FAILURE();
   } catch (const RunTimeErrorRaised& e) {
     EXPECT_EQ(e.error, 6);

@@ -1,0 +1,352 @@
+#include "numeric/extended.h"
+
+#include <bit>
+#include <utility>
+
+namespace indemnity {
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t kIntegerBit = 0x8000000000000000u;
+constexpr std::uint64_t kQuietBit = 0x4000000000000000u;
+constexpr int kMinExponent = 1 - Extended::kBias;  // of the smallest normal value
+constexpr int kMaxExponent = Extended::kBias;      // of the largest finite value
+
+// The quiet not-a-number that an invalid operation gives.
+constexpr Extended kDefaultNaN = Extended::FromBits(0xFFFF, 0xC000000000000000u);
+
+// A finite non-zero value as sign x significand x 2^(exponent - 63), bit 63 set.
+struct Unpacked {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+Unpacked Unpack(Extended x) {
+  Unpacked u{x.SignBit(), x.BiasedExponent() - Extended::kBias, x.Significand()};
+  if (x.BiasedExponent() == 0) {  // a denormal: normalise it
+    const int shift = std::countl_zero(u.significand);
+    u.significand <<= shift;
+    u.exponent = kMinExponent - shift;
+  }
+  return u;
+}
+
+int LeadingZeros(Wide m) {
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  if (high != 0) return std::countl_zero(high);
+  return 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+}
+
+// A finite value rounded to `precision` bits with the exponent range [min_exponent,
+// max_exponent] of the leading bit, denormals below it.
+struct RoundedBits {
+  std::uint64_t significand;  // value = significand x 2^exponent
+  int exponent;
+  bool overflow;
+};
+
+// `m` x 2^`exponent`, with `sticky` standing for non-zero bits below `m`; `m` is not zero.
+RoundedBits RoundBits(Wide m, int exponent, bool sticky, int precision, int min_exponent,
+                      int max_exponent) {
+  const int zeros = LeadingZeros(m);
+  m <<= zeros;
+  const int leading = exponent + 127 - zeros;  // the exponent of bit 127
+  int drop = 128 - precision;
+  if (leading < min_exponent) drop += min_exponent - leading;
+  std::uint64_t kept = 0;
+  bool round = false;
+  if (drop < 128) {
+    kept = static_cast<std::uint64_t>(m >> drop);
+    round = ((m >> (drop - 1)) & 1) != 0;
+    sticky = sticky || (m & ((Wide{1} << (drop - 1)) - 1)) != 0;
+  } else if (drop == 128) {
+    round = (m >> 127) != 0;
+    sticky = sticky || (m & ((Wide{1} << 127) - 1)) != 0;
+  } else {
+    sticky = true;
+  }
+  int lowest = leading - 127 + drop;  // the exponent of the last bit kept
+  if (round && (sticky || (kept & 1) != 0)) {
+    ++kept;
+    if (kept == (std::uint64_t{1} << (precision - 1) << 1) && precision < 64) {
+      kept >>= 1;
+      ++lowest;
+    } else if (precision == 64 && kept == 0) {  // carried out of all 64 bits
+      kept = kIntegerBit;
+      ++lowest;
+    }
+  }
+  const bool overflow = kept != 0 && lowest + (63 - std::countl_zero(kept)) > max_exponent;
+  return {kept, lowest, overflow};
+}
+
+Rounded Pack(bool negative, Wide m, int exponent, bool sticky) {
+  const RoundedBits r = RoundBits(m, exponent, sticky, 64, kMinExponent, kMaxExponent);
+  const std::uint16_t sign = negative ? 0x8000 : 0;
+  if (r.overflow) return {Extended::Infinity(negative), Faults{Faults::kOverflow}};
+  if (r.significand == 0) return {Extended::FromBits(sign, 0), {}};
+  if ((r.significand & kIntegerBit) == 0) return {Extended::FromBits(sign, r.significand), {}};
+  const int biased = r.exponent + 63 + Extended::kBias;
+  return {Extended::FromBits(static_cast<std::uint16_t>(sign | biased), r.significand), {}};
+}
+
+bool IsSignaling(Extended x) { return x.IsNaN() && (x.Significand() & kQuietBit) == 0; }
+Extended Quieted(Extended x) {
+  return Extended::FromBits(x.SignExponent(), x.Significand() | kQuietBit);
+}
+
+// The x87's choice between not-a-number operands; a signaling one is an invalid operation.
+Rounded PropagateNaN(Extended a, Extended b) {
+  const Faults faults{IsSignaling(a) || IsSignaling(b) ? Faults::kInvalid : std::uint8_t{0}};
+  if (!b.IsNaN()) return {Quieted(a), faults};
+  if (!a.IsNaN()) return {Quieted(b), faults};
+  if (IsSignaling(a) != IsSignaling(b)) return {IsSignaling(a) ? b : a, faults};
+  const std::uint64_t sa = a.Significand() | kQuietBit, sb = b.Significand() | kQuietBit;
+  if (sa != sb) return {Quieted(sa > sb ? a : b), faults};
+  return {Quieted(a.SignBit() ? b : a), faults};
+}
+
+constexpr Rounded Invalid() { return {kDefaultNaN, Faults{Faults::kInvalid}}; }
+
+Rounded AddSigned(Extended a, Extended b, bool negate_b) {
+  if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+  const bool sign_b = b.SignBit() != negate_b;
+  if (a.IsInfinite() || b.IsInfinite()) {
+    if (a.IsInfinite() && b.IsInfinite() && a.SignBit() != sign_b) return Invalid();
+    return {a.IsInfinite() ? a : Extended::Infinity(sign_b), {}};
+  }
+  if (b.IsZero()) {
+    if (a.IsZero()) return {Extended::FromBits(a.SignBit() && sign_b ? 0x8000 : 0, 0), {}};
+    return {a, {}};
+  }
+  if (a.IsZero()) return {sign_b ? b.Abs().Negated() : b.Abs(), {}};
+
+  Unpacked x = Unpack(a), y = Unpack(b);
+  y.negative = sign_b;
+  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand))
+    std::swap(x, y);
+  // The larger at bits 126..63, the smaller shifted below it; what falls off is sticky.
+  const Wide big = Wide{x.significand} << 63;
+  const int gap = x.exponent - y.exponent;
+  Wide small = 0;
+  bool sticky = false;
+  if (gap <= 63) {
+    small = (Wide{y.significand} << 63) >> gap;
+  } else {
+    const int shift = gap - 63;
+    if (shift < 64) {
+      small = y.significand >> shift;
+      sticky = (y.significand & ((std::uint64_t{1} << shift) - 1)) != 0;
+    } else {
+      sticky = true;
+    }
+  }
+  const int exponent = x.exponent - 126;  // of bit 0
+  if (x.negative == y.negative) return Pack(x.negative, big + small, exponent, sticky);
+  // A sticky remainder lies below bit 0: borrow one unit so the bits say "just below".
+  Wide difference = big - small;
+  if (sticky) {
+    difference = (difference << 1) - 1;
+    return Pack(x.negative, difference, exponent - 1, true);
+  }
+  if (difference == 0) return {Extended(), {}};  // exact cancellation: positive zero
+  return Pack(x.negative, difference, exponent, false);
+}
+
+}  // namespace
+
+Extended::Extended(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint16_t sign = (bits >> 31) ? 0x8000 : 0;
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint64_t fraction = bits & 0x7FFFFF;
+  if (biased == 0xFF) {
+    const std::uint64_t payload = fraction << 40;
+    *this = FromBits(sign | kMaxBiased, kIntegerBit | payload | (fraction != 0 ? kQuietBit : 0));
+    return;
+  }
+  if (biased == 0) {
+    if (fraction != 0) *this = Extended(fraction);  // fraction x 2^-149
+    sign_exponent_ =
+        static_cast<std::uint16_t>(sign | (fraction != 0 ? BiasedExponent() - 149 : 0));
+    return;
+  }
+  *this = FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)),
+                   kIntegerBit | (fraction << 40));
+}
+
+Extended::Extended(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
+  if (biased == 0x7FF) {
+    const std::uint64_t payload = fraction << 11;
+    *this = FromBits(sign | kMaxBiased, kIntegerBit | payload | (fraction != 0 ? kQuietBit : 0));
+    return;
+  }
+  if (biased == 0) {
+    if (fraction != 0) *this = Extended(fraction);  // fraction x 2^-1074
+    sign_exponent_ =
+        static_cast<std::uint16_t>(sign | (fraction != 0 ? BiasedExponent() - 1074 : 0));
+    return;
+  }
+  *this = FromBits(static_cast<std::uint16_t>(sign | (biased - 1023 + kBias)),
+                   kIntegerBit | (fraction << 11));
+}
+
+Extended Extended::Infinity(bool negative) {
+  return FromBits(negative ? 0xFFFF : kMaxBiased, kIntegerBit);
+}
+Extended Extended::Largest() { return FromBits(kMaxBiased - 1, ~std::uint64_t{0}); }
+Extended Extended::SmallestNormal() { return FromBits(1, kIntegerBit); }
+
+bool Extended::IsNaN() const {
+  return BiasedExponent() == kMaxBiased && (significand_ & ~kIntegerBit) != 0;
+}
+bool Extended::IsInfinite() const {
+  return BiasedExponent() == kMaxBiased && (significand_ & ~kIntegerBit) == 0;
+}
+
+bool Extended::IsInteger() const {
+  if (!IsFinite()) return false;
+  if (IsZero()) return true;
+  const Unpacked u = Unpack(*this);
+  if (u.exponent >= 63) return true;
+  if (u.exponent < 0) return false;
+  return (u.significand << (u.exponent + 1)) == 0;
+}
+
+int Extended::Exponent() const { return Unpack(*this).exponent; }
+
+Extended Extended::Fraction() const {
+  const Unpacked u = Unpack(*this);
+  return FromBits(static_cast<std::uint16_t>((u.negative ? 0x8000 : 0) | kBias), u.significand);
+}
+
+std::partial_ordering operator<=>(Extended a, Extended b) {
+  if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
+  if (a.IsZero() && b.IsZero()) return std::partial_ordering::equivalent;
+  if (a.SignBit() != b.SignBit())
+    return a.SignBit() ? std::partial_ordering::less : std::partial_ordering::greater;
+  // Same sign: the encodings order the magnitudes.
+  const auto magnitude = [](Extended x) {
+    return (Wide{static_cast<std::uint16_t>(x.BiasedExponent())} << 64) | x.Significand();
+  };
+  const Wide ma = magnitude(a), mb = magnitude(b);
+  if (ma == mb) return std::partial_ordering::equivalent;
+  const bool a_larger = ma > mb;
+  return a_larger != a.SignBit() ? std::partial_ordering::greater : std::partial_ordering::less;
+}
+
+Rounded Add(Extended a, Extended b) { return AddSigned(a, b, false); }
+Rounded Subtract(Extended a, Extended b) { return AddSigned(a, b, true); }
+
+Rounded Multiply(Extended a, Extended b) {
+  if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+  const bool negative = a.SignBit() != b.SignBit();
+  if (a.IsInfinite() || b.IsInfinite()) {
+    if (a.IsZero() || b.IsZero()) return Invalid();
+    return {Extended::Infinity(negative), {}};
+  }
+  if (a.IsZero() || b.IsZero()) return {Extended::FromBits(negative ? 0x8000 : 0, 0), {}};
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  return Pack(negative, Wide{x.significand} * y.significand, x.exponent + y.exponent - 126, false);
+}
+
+Rounded Divide(Extended a, Extended b) {
+  if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+  const bool negative = a.SignBit() != b.SignBit();
+  if (a.IsInfinite()) {
+    if (b.IsInfinite()) return Invalid();
+    return {Extended::Infinity(negative), {}};
+  }
+  if (b.IsInfinite()) return {Extended::FromBits(negative ? 0x8000 : 0, 0), {}};
+  if (b.IsZero()) {
+    if (a.IsZero()) return Invalid();
+    return {Extended::Infinity(negative), Faults{Faults::kDivisionByZero}};
+  }
+  if (a.IsZero()) return {Extended::FromBits(negative ? 0x8000 : 0, 0), {}};
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  // The quotient of the significands x 2^64: 64 or 65 bits; then 64 bits more when needed.
+  const Wide numerator = Wide{x.significand} << 64;
+  const Wide first = numerator / y.significand;
+  const auto remainder = static_cast<std::uint64_t>(numerator % y.significand);
+  const int exponent = x.exponent - y.exponent - 64;
+  if ((first >> 64) != 0) return Pack(negative, first, exponent, remainder != 0);
+  const Wide rest = Wide{remainder} << 64;
+  const Wide quotient = (first << 64) | (rest / y.significand);
+  return Pack(negative, quotient, exponent - 64, rest % y.significand != 0);
+}
+
+Rounded ScaleByPowerOfTwo(Extended value, int n) {
+  if (value.IsNaN())
+    return {Quieted(value), Faults{IsSignaling(value) ? Faults::kInvalid : std::uint8_t{0}}};
+  if (value.IsInfinite() || value.IsZero()) return {value, {}};
+  const Unpacked u = Unpack(value);
+  constexpr int kLimit = 1 << 16;  // beyond this every result is the same overflow or zero
+  const int scaled = u.exponent + (n > kLimit ? kLimit : n < -kLimit ? -kLimit : n);
+  return Pack(u.negative, u.significand, scaled - 63, false);
+}
+
+RoundedSingle ToSingle(Extended value) {
+  const std::uint32_t sign = value.SignBit() ? 0x80000000u : 0;
+  if (value.IsNaN()) {
+    const auto payload = static_cast<std::uint32_t>((value.Significand() >> 40) & 0x7FFFFF);
+    const Faults faults{IsSignaling(value) ? Faults::kInvalid : std::uint8_t{0}};
+    return {std::bit_cast<float>(sign | 0x7FC00000u | payload), faults};
+  }
+  if (value.IsInfinite()) return {std::bit_cast<float>(sign | 0x7F800000u), {}};
+  if (value.IsZero()) return {std::bit_cast<float>(sign), {}};
+  const Unpacked u = Unpack(value);
+  const RoundedBits r = RoundBits(u.significand, u.exponent - 63, false, 24, -126, 127);
+  if (r.overflow) return {std::bit_cast<float>(sign | 0x7F800000u), Faults{Faults::kOverflow}};
+  if (r.significand < (1u << 23))  // a denormal single, or zero
+    return {std::bit_cast<float>(sign | static_cast<std::uint32_t>(r.significand)), {}};
+  const auto biased = static_cast<std::uint32_t>(r.exponent + 23 + 127);
+  return {std::bit_cast<float>(sign | (biased << 23) |
+                               (static_cast<std::uint32_t>(r.significand) & 0x7FFFFF)),
+          {}};
+}
+
+namespace {
+
+// The whole number next to a finite value: toward minus infinity or to nearest, ties to even.
+Extended ToWhole(Extended value, bool floor) {
+  if (value.IsNaN()) return Quieted(value);
+  if (value.IsInfinite() || value.IsZero()) return value;
+  const Unpacked u = Unpack(value);
+  if (u.exponent >= 63) return value;
+  const std::uint16_t sign = u.negative ? 0x8000 : 0;
+  std::uint64_t whole = 0;
+  bool up = false;
+  if (u.exponent < 0) {
+    up = floor ? u.negative : (u.exponent == -1 && u.significand > kIntegerBit);
+  } else {
+    const int fraction_bits = 63 - u.exponent;
+    whole = u.significand >> fraction_bits;
+    const std::uint64_t fraction = u.significand << (64 - fraction_bits);
+    if (fraction == 0) return value;
+    up = floor ? u.negative
+               : (fraction > kIntegerBit || (fraction == kIntegerBit && (whole & 1) != 0));
+  }
+  if (up) ++whole;  // at most 2^63: exact
+  const Extended magnitude(whole);
+  return Extended::FromBits(magnitude.SignExponent() | sign, magnitude.Significand());
+}
+
+}  // namespace
+
+Extended Floor(Extended value) { return ToWhole(value, true); }
+Extended RoundToInteger(Extended value) { return ToWhole(value, false); }
+
+std::uint64_t TruncateToUnsigned(Extended value) {
+  if (value.IsZero() || value.IsBelowNormalRange()) return 0;
+  const Unpacked u = Unpack(value);
+  if (u.exponent < 0) return 0;
+  return u.significand >> (63 - u.exponent);
+}
+
+}  // namespace indemnity
