@@ -1,10 +1,21 @@
 #include "numeric/extended.h"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace indemnity {
 namespace {
+
+// The bits of a float or double as an integer, or back; std::bit_cast where every standard
+// library has it (the WebAssembly build's does not).
+template <typename To, typename From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 __extension__ using Wide = unsigned __int128;
 
@@ -158,7 +169,7 @@ Rounded AddSigned(Extended a, Extended b, bool negate_b) {
 }  // namespace
 
 Extended::Extended(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = BitCast<std::uint32_t>(value);
   const std::uint16_t sign = (bits >> 31) ? 0x8000 : 0;
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint64_t fraction = bits & 0x7FFFFF;
@@ -178,7 +189,7 @@ Extended::Extended(float value) {
 }
 
 Extended::Extended(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
@@ -296,17 +307,17 @@ RoundedSingle ToSingle(Extended value) {
   if (value.IsNaN()) {
     const auto payload = static_cast<std::uint32_t>((value.Significand() >> 40) & 0x7FFFFF);
     const Faults faults{IsSignaling(value) ? Faults::kInvalid : std::uint8_t{0}};
-    return {std::bit_cast<float>(sign | 0x7FC00000u | payload), faults};
+    return {BitCast<float>(sign | 0x7FC00000u | payload), faults};
   }
-  if (value.IsInfinite()) return {std::bit_cast<float>(sign | 0x7F800000u), {}};
-  if (value.IsZero()) return {std::bit_cast<float>(sign), {}};
+  if (value.IsInfinite()) return {BitCast<float>(sign | 0x7F800000u), {}};
+  if (value.IsZero()) return {BitCast<float>(sign), {}};
   const Unpacked u = Unpack(value);
   const RoundedBits r = RoundBits(u.significand, u.exponent - 63, false, 24, -126, 127);
-  if (r.overflow) return {std::bit_cast<float>(sign | 0x7F800000u), Faults{Faults::kOverflow}};
+  if (r.overflow) return {BitCast<float>(sign | 0x7F800000u), Faults{Faults::kOverflow}};
   if (r.significand < (1u << 23))  // a denormal single, or zero
-    return {std::bit_cast<float>(sign | static_cast<std::uint32_t>(r.significand)), {}};
+    return {BitCast<float>(sign | static_cast<std::uint32_t>(r.significand)), {}};
   const auto biased = static_cast<std::uint32_t>(r.exponent + 23 + 127);
-  return {std::bit_cast<float>(sign | (biased << 23) |
+  return {BitCast<float>(sign | (biased << 23) |
                                (static_cast<std::uint32_t>(r.significand) & 0x7FFFFF)),
           {}};
 }
