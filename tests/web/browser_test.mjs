@@ -184,6 +184,20 @@ test('example 1 answered N: every screen as in-process', async () => {
     onWait: async (i, state) => {
       const checkpoints = {0: 'explanation', 1: 'advert', 13: 'input', 15: 'question'};
       if (checkpoints[i]) expectScreen(state, {rows: expected.expected[checkpoints[i]]}, checkpoints[i]);
+      if (i === 15) {
+        // The cursor: an underline in the cell after "? ", blinking, in the cell's colour.
+        const cursor = await page.evaluate(() => {
+          const element = document.getElementById('cursor');
+          const style = getComputedStyle(element);
+          const cell = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--cell-width'));
+          const row = document.querySelector('#screen > div').getBoundingClientRect().height;
+          return {column: element.offsetLeft / cell + 1, row: (element.offsetTop + element.offsetHeight) / row,
+                  thin: element.offsetHeight <= row / 4, width: element.offsetWidth / cell,
+                  blinking: style.animationName, colour: style.backgroundColor};
+        });
+        assert.deepEqual(cursor, {column: 31, row: 24, thin: true, width: 1, blinking: 'cursor-blink',
+                                  colour: 'rgb(170, 170, 170)'});
+      }
       if (i === 15 && shots) {
         const display = await page.$('#display');
         writeFileSync(join(shots, 'results-screen.png'), await display.screenshot());
