@@ -1,11 +1,11 @@
 // Powers of ten: exact up to 10^27, correctly rounded to 64 bits everywhere else.
-#include "screen/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "screen/format_free.h"
+#include "numeric/format_free.h"
 
 namespace indemnity {
 namespace {
