@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/locations.h"
 #include "frame/program.h"
+#include "numeric/locations.h"
 
 namespace indemnity {
 

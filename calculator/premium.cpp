@@ -1,7 +1,8 @@
 // The premium scale, the employee count and limits, and the band walk.
 #include "calculator/calculator.h"
-#include "frame/run_time_error.h"
-#include "input/parse_number.h"
+#include "numeric/error_numbers.h"
+#include "numeric/parse_number.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {
@@ -9,10 +10,6 @@ namespace {
 constexpr std::array<std::string_view, kBands> kRateList = {
     "55",   "52.3", "48.3", "44.3", "41.6", "36.2", "33.5", "29.5", "26.8",
     "24.1", "20.1", "16.1", "13.4", "10.7", "8",    "5.4",  "2.7",  "1.3"};
-
-constexpr int kSyntaxError = 2;
-constexpr int kOutOfDataError = 4;
-constexpr int kSubscriptOutOfRangeError = 9;
 
 std::size_t CheckedIndex(Extended index) {
   const Extended rounded = RoundToInteger(index);

@@ -3,16 +3,11 @@
 
 #include "calculator/calculator.h"
 #include "calculator/texts.h"
-#include "frame/run_time_error.h"
 #include "input/fields.h"
+#include "numeric/error_numbers.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
-
-namespace {
-
-constexpr int kOutOfStringSpaceError = 14;
-
-}  // namespace
 
 void Calculator::ShowResults() {
   screen_.Locate(16, 6);

@@ -1,6 +1,6 @@
 #include "frame/break_watch.h"
 
-#include "frame/run_time_error.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "frame/numeric.h"
-#include "frame/run_time_error.h"
-#include "screen/format_free.h"
-#include "screen/format_picture.h"
+#include "numeric/error_numbers.h"
+#include "numeric/format_free.h"
+#include "numeric/format_picture.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 

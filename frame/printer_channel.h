@@ -6,14 +6,12 @@
 #include <string_view>
 
 #include "frame/printer_port.h"
+#include "numeric/error_numbers.h"
 #include "numeric/extended.h"
 
 namespace indemnity {
 
 constexpr int kPrinterWidth = 80;
-constexpr int kOutOfPaperError = 27;
-constexpr int kDeviceIoError = 57;
-constexpr int kDeviceTimeOutError = 24;
 
 // The error number of a port status, 0 when it shows no fault; out of paper comes first.
 int PortError(const PortStatus& status);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "frame/run_time_error.h"
-#include "screen/format_free.h"
+#include "numeric/format_free.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "input/parse_number.h"
+#include "numeric/parse_number.h"
 
 namespace indemnity {
 namespace {

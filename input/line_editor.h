@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "input/input_line.h"
-#include "numeric/extended.h"
 #include "input/key.h"
+#include "numeric/extended.h"
 #include "screen/text_screen.h"
 
 namespace indemnity {

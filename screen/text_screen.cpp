@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "frame/locations.h"
-#include "frame/numeric.h"
-#include "frame/run_time_error.h"
-#include "screen/format_free.h"
-#include "screen/format_picture.h"
+#include "numeric/error_numbers.h"
+#include "numeric/format_free.h"
+#include "numeric/format_picture.h"
+#include "numeric/locations.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "calculator/calculator_rig.h"
-#include "input/parse_number.h"
-#include "screen/format_free.h"
-#include "screen/format_picture.h"
+#include "numeric/format_free.h"
+#include "numeric/format_picture.h"
+#include "numeric/parse_number.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "calculator/calculator_rig.h"
 #include "calculator/texts.h"
-#include "frame/run_time_error.h"
-#include "screen/format_picture.h"
+#include "numeric/format_picture.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

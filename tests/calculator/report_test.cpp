@@ -6,7 +6,7 @@
 #include "calculator/calculator_rig.h"
 #include "calculator/expected_screens.h"
 #include "calculator/texts.h"
-#include "frame/run_time_error.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -12,7 +12,7 @@
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
 #include "files.h"
-#include "frame/locations.h"
+#include "numeric/locations.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 

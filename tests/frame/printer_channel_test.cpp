@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fakes.h"
-#include "frame/run_time_error.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -3,8 +3,8 @@
 #include <deque>
 #include <optional>
 
-#include "frame/run_time_error.h"
 #include "input/line_editor.h"
+#include "numeric/run_time_error.h"
 #include "require.h"
 #include "screen/text_screen.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "frame/numeric.h"
-#include "input/parse_number.h"
+#include "numeric/format_free.h"
+#include "numeric/format_picture.h"
+#include "numeric/numeric_faults.h"
+#include "numeric/parse_number.h"
 #include "require.h"
-#include "screen/format_free.h"
-#include "screen/format_picture.h"
 
 using namespace indemnity;
 using fuzz::Require;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/numeric.h"
 #include "input/fields.h"
-#include "input/parse_number.h"
+#include "numeric/numeric_faults.h"
+#include "numeric/parse_number.h"
 #include "require.h"
 
 using namespace indemnity;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fakes.h"
-#include "frame/locations.h"
-#include "frame/run_time_error.h"
+#include "numeric/locations.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -1,8 +1,8 @@
-#include "screen/format_picture.h"
+#include "numeric/format_picture.h"
 
 #include <cctype>
 
-#include "screen/format_free.h"
+#include "numeric/format_free.h"
 
 namespace indemnity {
 namespace {

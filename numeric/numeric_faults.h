@@ -2,12 +2,10 @@
 // and faults held until the end of their statement.
 #pragma once
 
+#include "numeric/error_numbers.h"
 #include "numeric/extended.h"
 
 namespace indemnity {
-
-constexpr int kOverflowError = 6;
-constexpr int kDivisionByZeroError = 11;
 
 // Every arithmetic step of a statement goes through here, so that its faults are noted.
 class NumericFaults {

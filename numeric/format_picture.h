@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/error_numbers.h"
 #include "numeric/extended.h"
 
 namespace indemnity {
-
-constexpr int kIllegalFunctionCallError = 5;
-constexpr int kTypeMismatchError = 13;
 
 struct PictureResult {
   std::string text;

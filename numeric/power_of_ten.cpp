@@ -1,4 +1,4 @@
-#include "screen/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "frame/numeric.h"
+#include "numeric/numeric_faults.h"
 
-#include "frame/run_time_error.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 

@@ -1,10 +1,10 @@
-#include "screen/format_free.h"
+#include "numeric/format_free.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 namespace indemnity {
 

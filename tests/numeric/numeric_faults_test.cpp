@@ -1,6 +1,6 @@
 // The fault bookkeeping over the software arithmetic: the same in every build and on every
 // processor.
-#include "frame/numeric.h"
+#include "numeric/numeric_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame/run_time_error.h"
+#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

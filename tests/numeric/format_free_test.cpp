@@ -1,10 +1,10 @@
-#include "screen/format_free.h"
+#include "numeric/format_free.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "screen/format_picture.h"
+#include "numeric/format_picture.h"
 
 namespace indemnity {
 namespace {

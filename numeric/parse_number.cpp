@@ -1,9 +1,9 @@
-#include "input/parse_number.h"
+#include "numeric/parse_number.h"
 
 #include <cctype>
 #include <cstdint>
 
-#include "screen/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 namespace indemnity {
 namespace {
