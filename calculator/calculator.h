@@ -7,6 +7,7 @@
 
 #include "frame/program.h"
 #include "numeric/locations.h"
+#include "numeric/single.h"
 
 namespace indemnity {
 
@@ -37,27 +38,27 @@ class Calculator {
   void PrintIncrease();
 
   // The program-wide values, every one zero (or empty) at the start of the run.
-  float GrossFees = 0;
-  float Principals = 0;
-  float FullTimeEmployees = 0;
-  float PartTimeEmployees = 0;
-  float WaitValue = 0;
+  Single GrossFees = 0;
+  Single Principals = 0;
+  Single FullTimeEmployees = 0;
+  Single PartTimeEmployees = 0;
+  Single WaitValue = 0;
   std::string PrintAnswer;
-  std::array<float, kBands + 1> BandWidths{};
-  std::array<float, kBands + 1> BandRates{};
-  float PartTimeShare = 0;
-  float EmployeeCount = 0;
-  float LowRatioLimit = 0;
-  float HighRatioLimit = 0;
-  float BandIndex = 0;
-  float BandTop = 0;
-  float BandCounter = 0;
-  float BandProduct = 0;
-  float FullBandsTotal = 0;
-  float PartialAmount = 0;
-  float PartialPremium = 0;
-  float Premium = 0;
-  float PremiumPerPrincipal = 0;
+  std::array<Single, kBands + 1> BandWidths{};
+  std::array<Single, kBands + 1> BandRates{};
+  Single PartTimeShare = 0;
+  Single EmployeeCount = 0;
+  Single LowRatioLimit = 0;
+  Single HighRatioLimit = 0;
+  Single BandIndex = 0;
+  Single BandTop = 0;
+  Single BandCounter = 0;
+  Single BandProduct = 0;
+  Single FullBandsTotal = 0;
+  Single PartialAmount = 0;
+  Single PartialPremium = 0;
+  Single Premium = 0;
+  Single PremiumPerPrincipal = 0;
 
  private:
   // The reduction and the increase differ only in their texts and the sign of the amount.
@@ -66,11 +67,11 @@ class Calculator {
     std::string_view ratio;
     bool increase;
   };
-  float Width(Extended index);
-  float Rate(Extended index);
+  Single Width(Extended index);
+  Single Rate(Extended index);
   // `target` = value rounded to single, then the end of that statement at `location`.
-  void Assign(float& target, Extended value, int location);
-  float InputFigure(std::string_view prompt, int location);
+  void Assign(Single& target, Extended value, int location);
+  Single InputFigure(std::string_view prompt, int location);
   void WriteLines(std::initializer_list<std::string_view> lines);
   void ShowRatioBlock(const RatioBlock& block, int location);
   void PrintRatioBlock(const RatioBlock& block, const location::ReportBlock& points);

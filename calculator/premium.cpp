@@ -20,10 +20,10 @@ std::size_t CheckedIndex(Extended index) {
 
 }  // namespace
 
-float Calculator::Width(Extended index) { return BandWidths[CheckedIndex(index)]; }
-float Calculator::Rate(Extended index) { return BandRates[CheckedIndex(index)]; }
+Single Calculator::Width(Extended index) { return BandWidths[CheckedIndex(index)]; }
+Single Calculator::Rate(Extended index) { return BandRates[CheckedIndex(index)]; }
 
-void Calculator::Assign(float& target, Extended value, int location) {
+void Calculator::Assign(Single& target, Extended value, int location) {
   target = program_.numeric.Store(value);
   program_.numeric.EndOfStatement(location);
 }
@@ -69,7 +69,7 @@ void Calculator::ComputeBandPremium() {
     Assign(BandIndex, n.Add(BandIndex, 1), location::kBandWalk);
     Assign(BandTop, n.Add(BandTop, Width(BandIndex)), location::kBandWalk);
   }
-  const float scale_reached = BandTop;
+  const Single scale_reached = BandTop;
   Assign(BandTop, n.Subtract(BandTop, Width(BandIndex)), location::kBandWalk);
   Assign(BandIndex, n.Subtract(BandIndex, 1), location::kBandWalk);
   for (Assign(BandCounter, 1, location::kBandSums); BandCounter <= BandIndex;

@@ -71,8 +71,8 @@ void Calculator::ShowIntroduction() {
          location::kSecondWaitStore);
 }
 
-float Calculator::InputFigure(std::string_view prompt, int location) {
-  float figure = 0;
+Single Calculator::InputFigure(std::string_view prompt, int location) {
+  Single figure;
   Assign(figure, program_.input.InputNumber(prompt, kNoQuestionMark), location);
   return figure;
 }

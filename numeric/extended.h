@@ -71,9 +71,6 @@ class Extended {
   int Exponent() const;
   Extended Fraction() const;
 
-  // Unordered when either is not-a-number; zeros of both signs are equal.
-  friend std::partial_ordering operator<=>(Extended a, Extended b);
-  friend bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
   // The same number with the same bits (not-a-number too).
   bool SameBits(Extended other) const {
     return sign_exponent_ == other.sign_exponent_ && significand_ == other.significand_;
@@ -83,6 +80,11 @@ class Extended {
   std::uint64_t significand_ = 0;
   std::uint16_t sign_exponent_ = 0;
 };
+
+// Unordered when either is not-a-number; zeros of both signs are equal. Namespace-scope
+// functions, so that a Single compares through them too.
+std::partial_ordering operator<=>(Extended a, Extended b);
+inline bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
 
 // An operation's result and its faults.
 struct Rounded {

@@ -11,7 +11,7 @@ void NumericFaults::NoteFaults(Faults faults) {
                                                                           : kOverflowError;
 }
 
-float NumericFaults::Store(Extended value) {
+Single NumericFaults::Store(Extended value) {
   const RoundedSingle stored = ToSingle(value);
   NoteFaults(stored.faults);
   return stored.value;

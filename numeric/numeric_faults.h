@@ -4,6 +4,7 @@
 
 #include "numeric/error_numbers.h"
 #include "numeric/extended.h"
+#include "numeric/single.h"
 
 namespace indemnity {
 
@@ -15,7 +16,7 @@ class NumericFaults {
   Extended Multiply(Extended a, Extended b) { return Note(indemnity::Multiply(a, b)); }
   Extended Divide(Extended a, Extended b) { return Note(indemnity::Divide(a, b)); }
   // Rounds once to single precision, as every store does; too large a value is error 6.
-  float Store(Extended value);
+  Single Store(Extended value);
 
   // Raises the statement's first fault, if it had one, under `location`.
   void EndOfStatement(int location);

@@ -15,7 +15,7 @@ namespace {
 using testing::CalculatorRig;
 using testing::Padded;
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(Single f) { return std::bit_cast<std::uint32_t>(f.Value()); }
 
 enum class Block { kNone, kReduction, kIncrease };
 
@@ -148,19 +148,19 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
     SCOPED_TRACE(e.name);
     CalculatorRig t;
     t.Calculate(e.gross, e.principals, e.full_time, e.part_time);
-    EXPECT_FLOAT_EQ(t.calculator.Premium, e.per_principal);
+    EXPECT_FLOAT_EQ(t.calculator.Premium.Value(), e.per_principal);
     EXPECT_EQ(t.calculator.EmployeeCount, e.employee_count);
     EXPECT_EQ(t.calculator.LowRatioLimit, e.low_limit);
     EXPECT_EQ(t.calculator.HighRatioLimit, e.high_limit);
     t.calculator.ShowResults();
-    EXPECT_FLOAT_EQ(t.calculator.PremiumPerPrincipal, e.per_principal);
+    EXPECT_FLOAT_EQ(t.calculator.PremiumPerPrincipal.Value(), e.per_principal);
   }
 }
 
 TEST(Premium, FeesPerPrincipalOfOneGiveTheSingleNearestTo0055) {
   CalculatorRig t;
   t.Calculate(1, 1, 0, 0);
-  EXPECT_EQ(static_cast<double>(t.calculator.Premium), 0.054999999701976776);
+  EXPECT_EQ(static_cast<double>(t.calculator.Premium.Value()), 0.054999999701976776);
 }
 
 TEST(Premium, NegativePrincipalsTakeTheIncreaseOfNothing) {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int field = 0; field < 4; ++field) {
     NumericFaults n;
     const std::size_t before = numbers.parse_position;
-    const float stored = n.Store(NextNumberField(numbers));
+    const float stored = n.Store(NextNumberField(numbers)).Value();
     Require(numbers.parse_position >= before && numbers.parse_position <= typed.size());
     Require(n.Pending() == kOverflowError ? std::isinf(stored) : std::isfinite(stored));
     Require(n.Pending() == 0 || n.Pending() == kOverflowError);

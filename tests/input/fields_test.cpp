@@ -91,7 +91,7 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
   for (const auto& c : cases) {
     InputLine line{c.line, 0};
     NumericFaults n;
-    const float stored = n.Store(NextNumberField(line));
+    const float stored = n.Store(NextNumberField(line)).Value();
     EXPECT_EQ(n.Pending(), c.error) << "'" << c.line << "'";
     if (c.error == kNoError) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(c.stored))

@@ -33,7 +33,7 @@ class NumericTest : public ::testing::Test {
 
 TEST_F(NumericTest, DivisionByZeroIsHeldUntilTheEndOfItsStatement) {
   volatile float zero = 0, one = 1;
-  const float result = n.Store(n.Divide(one, zero));  // the statement goes on to its store
+  const Single result = n.Store(n.Divide(one, zero));  // the statement goes on to its store
   EXPECT_EQ(result, INFINITY);
   EXPECT_EQ(n.Pending(), kDivisionByZeroError);
   EXPECT_EQ(Raised(), kDivisionByZeroError);
@@ -53,7 +53,7 @@ TEST_F(NumericTest, StoringTooLargeAValueIsOverflow) {
   EXPECT_EQ(Raised(), kOverflowError);
   n.Store(limit.Negated());
   EXPECT_EQ(Raised(), kOverflowError);
-  const float largest = n.Store(
+  const Single largest = n.Store(
       Extended::FromBits(0x407E, 0xFFFFFF7FFFFFFFFFu));  // rounds down to the largest single
   EXPECT_EQ(largest, FLT_MAX);
   EXPECT_EQ(Raised(), 0);
@@ -89,7 +89,7 @@ TEST_F(NumericTest, ExpressionsKeepA64BitSignificandUntilTheStore) {
   const Extended one = 1;
   EXPECT_EQ(n.Subtract(n.Add(one, tiny), one), tiny);
   // 1 + 2^-24 + 2^-60 rounds up to single only when the small part survives the addition.
-  const float sum = n.Store(n.Add(n.Add(one, 0x1p-24), 0x1p-60));
+  const Single sum = n.Store(n.Add(n.Add(one, 0x1p-24), 0x1p-60));
   EXPECT_EQ(sum, 1.0f + 0x1p-23f);
   // A tie rounds to even.
   EXPECT_EQ(n.Store(n.Add(one, 0x1p-24)), 1.0f);
