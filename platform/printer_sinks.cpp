@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/cups_sink.h"
 
 namespace indemnity::platform {
 namespace {
@@ -172,6 +173,10 @@ class CommandPort final : public PrinterPort {
 }  // namespace
 
 std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting, PortWait wait) {
+  constexpr std::string_view kCups = "cups";
+  if (setting == kCups) return OpenCupsPort("", std::move(wait));
+  if (setting.starts_with(kCups) && setting.size() > kCups.size() && setting[kCups.size()] == ':')
+    return OpenCupsPort(std::string(setting.substr(kCups.size() + 1)), std::move(wait));
   if (!setting.empty() && setting.front() == '|')
     return std::make_unique<CommandPort>(std::string(setting.substr(1)), std::move(wait));
   return std::make_unique<PathPort>(std::string(setting), std::move(wait));

@@ -9,7 +9,8 @@
 
 namespace indemnity::platform {
 
-// From the build setting: "|command" pipes the bytes to a shell command; anything else is a
+// From the build setting: "cups" prints through the print service's default destination and
+// "cups:QUEUE" on that queue; "|command" pipes the bytes to a shell command; anything else is a
 // path, appended to when it is a file and written to when it is a device. Nothing is opened or
 // started before the first byte. A byte or an open the printer does not take waits as `wait`
 // says.
