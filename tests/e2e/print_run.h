@@ -65,16 +65,4 @@ class PrintRun : public ::testing::Test {
   std::unique_ptr<TmuxSession> session;
 };
 
-// The report of example 1 as the printer receives it.
-inline std::string ExampleOneReport() {
-  const std::string end = "\r\n";
-  return "Basic premium per Principal = \x9c  4950.00" + end +
-         "Times  1   Principals =       \x9c  4950.00" + end + "Reduction of ten percent for" +
-         end + "employee ratio of less than 2:1 - \x9c   495.00" + end +
-         "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
-         "This shows you the basic premium. It does not take account of such" + end +
-         "things as claims experience loading which will be calculated from" + end +
-         "information which you probably do not have." + end + "\x0c" + end;
-}
-
 }  // namespace indemnity::e2e

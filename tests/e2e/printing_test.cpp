@@ -13,6 +13,7 @@
 #include "calculator/expected_screens.h"
 #include "frame/locations.h"
 #include "print_run.h"
+#include "report_bytes.h"
 
 namespace indemnity::e2e {
 namespace {
@@ -135,8 +136,8 @@ TEST_F(PrintCommandTest, ABreakEndsTheWaitForAHungCommand) {
   StartWithAHungCommand();
   AnswerYes();
   // The whole report has reached the command, and the program waits for it to end.
-  ASSERT_TRUE(
-      session->WaitUntil([&] { return testing::Slurp(dir / "job") == ExampleOneReport(); }));
+  ASSERT_TRUE(session->WaitUntil(
+      [&] { return testing::Slurp(dir / "job") == testing::ExampleOneReport(); }));
   std::this_thread::sleep_for(milliseconds(300));
   ASSERT_FALSE(fs::exists(dir / "after"));
   const auto struck = Clock::now();
@@ -157,7 +158,8 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
   Start(INDEMNITY_CMD);
   AnswerYes();
   ExpectEnded(22, 6);
-  EXPECT_EQ(testing::Slurp(dir / "job"), ExampleOneReport());  // complete when the run ended
+  EXPECT_EQ(testing::Slurp(dir / "job"),
+            testing::ExampleOneReport());  // complete when the run ended
 }
 
 }  // namespace
