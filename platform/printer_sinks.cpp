@@ -43,7 +43,9 @@ class PathPort final : public PrinterPort {
   PortStatus Send(std::uint8_t byte) override {
     if (fd_ < 0 && !OpenSink()) return StatusOfError(open_error_);
     PortStatus status = WriteByte(fd_, byte, wait_);
-    if (status.out_of_paper || status.io_error || status.time_out || !ask_status_) return status;
+    if (status.out_of_paper || status.io_error || !ask_status_) return status;
+    // After the byte, or after the wait for a printer that did not take it: the port's lines
+    // tell why (paper out comes before the time-out).
     int lines = 0;
     if (::ioctl(fd_, LPGETSTATUS, &lines) != 0) {
       ask_status_ = false;  // this device does not report its status

@@ -52,9 +52,9 @@ std::string ReadFifo(const fs::path& fifo, milliseconds limit) {
 class PortWaitTest : public PrintRun {
  protected:
   // The spool "file" is a FIFO that nobody reads: the first byte waits in the open.
-  void StartWithAFifo() {
+  void StartWithAFifo(const std::string& environment = "") {
     ASSERT_EQ(::mkfifo((dir / "lpt1.prn").c_str(), 0600), 0);
-    Start(INDEMNITY_FILE);
+    Start(INDEMNITY_FILE, environment);
   }
   // Waits until the run has reached the print-out, which is then stuck.
   void AnswerYesAndWaitForThePort() {
@@ -105,7 +105,9 @@ TEST_F(PortWaitTest, ARequestToGoEndsTheWait) {
 }
 
 TEST_F(PortWaitTest, ClosingTheTerminalEndsTheWait) {
-  StartWithAFifo();
+  // As for the closed terminal at a prompt: no leak check, whose stop-the-world can spin on the
+  // hang-up signals that follow.
+  StartWithAFifo("ASAN_OPTIONS=detect_leaks=0 ");
   AnswerYesAndWaitForThePort();
   const int pid = session->ProgramPid("indemnity_file");
   ASSERT_GT(pid, 0);
