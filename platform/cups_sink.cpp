@@ -80,6 +80,9 @@ class CupsPort final : public PrinterPort {
  private:
   // Reaches the service, looks at the destination and opens the job's document.
   bool StartJob() {
+    // The terminal is the calculator's: a queue that asks for a password is refused (57)
+    // rather than prompted for on it.
+    cupsSetPasswordCB2(&NoPassword, nullptr);
     Begin();
     int cancel = 0;
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -146,6 +149,10 @@ class CupsPort final : public PrinterPort {
   void Begin() {
     deadline_ = Clock::now() + wait_.limit;
     timed_out_ = false;
+  }
+
+  static const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
   }
 
   // libcups asks whether to go on waiting for the service.
