@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,7 +98,8 @@ CupsServer::CupsServer(const std::vector<CupsQueue>& queues) {
   std::fflush(nullptr);  // nothing buffered is written twice
   pid_ = ::fork();
   if (pid_ == 0) {
-    ::setpgid(0, 0);  // out of the terminal's way
+    ::setpgid(0, 0);                     // out of the terminal's way
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // and gone with the test, however the test ends
     std::freopen(out.c_str(), "w", stdout);
     std::freopen(out.c_str(), "w", stderr);
     ::execl(kCupsd, "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
