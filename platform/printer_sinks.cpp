@@ -10,8 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <utility>
 
-#include "platform/terminal.h"
+#include "platform/cups_sink.h"
 
 namespace indemnity::platform {
 namespace {
@@ -28,25 +29,23 @@ PortStatus StatusOfError(int error) {
   return status;
 }
 
-PortStatus WriteByte(int fd, std::uint8_t byte) {
-  for (;;) {
-    const ssize_t n = ::write(fd, &byte, 1);
-    if (n == 1) return {};
-    if (n < 0 && errno == EINTR) continue;
-    return StatusOfError(n < 0 ? errno : EIO);
-  }
+PortStatus WriteByte(int fd, std::uint8_t byte, const PortWait& wait) {
+  const int error = WriteByteWithin(fd, byte, wait);
+  return error == 0 ? PortStatus{} : StatusOfError(error);
 }
 
 // A regular file (appended to) or a character device such as a parallel or USB printer.
 class PathPort final : public PrinterPort {
  public:
-  explicit PathPort(std::string path) : path_(std::move(path)) {}
+  PathPort(std::string path, PortWait wait) : path_(std::move(path)), wait_(std::move(wait)) {}
   ~PathPort() override { Finish(); }
 
   PortStatus Send(std::uint8_t byte) override {
     if (fd_ < 0 && !OpenSink()) return StatusOfError(open_error_);
-    PortStatus status = WriteByte(fd_, byte);
-    if (status.out_of_paper || status.io_error || status.time_out || !ask_status_) return status;
+    PortStatus status = WriteByte(fd_, byte, wait_);
+    if (status.out_of_paper || status.io_error || !ask_status_) return status;
+    // After the byte, or after the wait for a printer that did not take it: the port's lines
+    // tell why (paper out comes before the time-out).
     int lines = 0;
     if (::ioctl(fd_, LPGETSTATUS, &lines) != 0) {
       ask_status_ = false;  // this device does not report its status
@@ -65,9 +64,10 @@ class PathPort final : public PrinterPort {
 
  private:
   bool OpenSink() {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = OpenWithin(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666,
+                     wait_);
     if (fd_ < 0) {
-      open_error_ = errno == ENOSPC || errno == EDQUOT ? errno : EIO;
+      open_error_ = errno == ENOSPC || errno == EDQUOT || errno == ETIMEDOUT ? errno : EIO;
       return false;
     }
     struct stat info {};
@@ -76,6 +76,7 @@ class PathPort final : public PrinterPort {
   }
 
   std::string path_;
+  PortWait wait_;
   int fd_ = -1;
   int open_error_ = 0;
   bool ask_status_ = false;
@@ -84,31 +85,34 @@ class PathPort final : public PrinterPort {
 // A print command that receives the bytes on its standard input, started on the first byte.
 class CommandPort final : public PrinterPort {
  public:
-  explicit CommandPort(std::string command) : command_(std::move(command)) {}
+  CommandPort(std::string command, PortWait wait)
+      : command_(std::move(command)), wait_(std::move(wait)) {}
   ~CommandPort() override { Finish(); }
 
   PortStatus Send(std::uint8_t byte) override {
     if (failed_) return StatusOfError(EIO);
     if (pid_ < 0 && !Start()) return Fail();
     if (Exited()) return Fail();  // the command has gone away
-    const PortStatus status = WriteByte(fd_, byte);
+    const PortStatus status = WriteByte(fd_, byte, wait_);
     if (status.out_of_paper || status.io_error || status.time_out) failed_ = true;
     return status;
   }
 
-  // Hands the job over: the command sees the end of its input and is waited for.
   // Hands the job over: the command sees the end of its input and is waited for; a command
-  // that failed is an I/O error.
+  // that failed is an I/O error. A break or a request to go ends the wait: the command is left
+  // to finish with what it has.
   PortStatus Finish() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (pid_ < 0) return {};
-    int status = 0;
-    while (!reaped_ && ::waitpid(pid_, &status, 0) < 0) {
-      if (errno != EINTR || BreakSignalled()) return {};
+    while (!Exited()) {
+      if ((wait_.break_struck && wait_.break_struck()) ||
+          (wait_.stop_requested && wait_.stop_requested())) {
+        pid_ = -1;
+        return {};
+      }
+      SleepSlice(kPortWaitSlice);
     }
-    if (!reaped_) exit_status_ = status;
-    reaped_ = true;
     const bool ok = !failed_ && WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 0;
     pid_ = -1;
     return ok ? PortStatus{} : StatusOfError(EIO);
@@ -146,6 +150,7 @@ class CommandPort final : public PrinterPort {
     }
     ::close(ends[0]);
     fd_ = ends[1];
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);  // a full pipe waits as a port
     return true;
   }
 
@@ -159,6 +164,7 @@ class CommandPort final : public PrinterPort {
   }
 
   std::string command_;
+  PortWait wait_;
   pid_t pid_ = -1;
   int fd_ = -1;
   bool failed_ = false;
@@ -168,10 +174,14 @@ class CommandPort final : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting) {
+std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting, PortWait wait) {
+  constexpr std::string_view kCups = "cups";
+  if (setting == kCups) return OpenCupsPort("", std::move(wait));
+  if (setting.starts_with(kCups) && setting.size() > kCups.size() && setting[kCups.size()] == ':')
+    return OpenCupsPort(std::string(setting.substr(kCups.size() + 1)), std::move(wait));
   if (!setting.empty() && setting.front() == '|')
-    return std::make_unique<CommandPort>(std::string(setting.substr(1)));
-  return std::make_unique<PathPort>(std::string(setting));
+    return std::make_unique<CommandPort>(std::string(setting.substr(1)), std::move(wait));
+  return std::make_unique<PathPort>(std::string(setting), std::move(wait));
 }
 
 }  // namespace indemnity::platform

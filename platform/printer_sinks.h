@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "frame/printer_port.h"
+#include "platform/port_wait.h"
 
 namespace indemnity::platform {
 
-// From the build setting: "|command" pipes the bytes to a shell command; anything else is a
+// From the build setting: "cups" prints through the print service's default destination and
+// "cups:QUEUE" on that queue; "|command" pipes the bytes to a shell command; anything else is a
 // path, appended to when it is a file and written to when it is a device. Nothing is opened or
-// started before the first byte.
-std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting);
+// started before the first byte. A byte or an open the printer does not take waits as `wait`
+// says.
+std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting,
+                                             PortWait wait = SignalledPortWait());
 
 }  // namespace indemnity::platform

@@ -14,6 +14,7 @@ namespace {
 
 volatile std::sig_atomic_t g_break = 0;
 volatile std::sig_atomic_t g_resize = 0;
+volatile std::sig_atomic_t g_stop = 0;
 
 // What a crash handler needs to give the terminal back: fixed buffers, no allocation.
 termios g_original;
@@ -24,6 +25,11 @@ volatile std::size_t g_emergency_size = 0;
 volatile std::sig_atomic_t g_continued = 0;
 
 void OnBreak(int) { g_break = 1; }
+// SIGTERM and SIGHUP: a break, and a request to go that also ends a wait on the printer.
+void OnStop(int) {
+  g_break = 1;
+  g_stop = 1;
+}
 void OnResize(int) { g_resize = 1; }
 void OnContinue(int) {
   g_continued = 1;
@@ -74,6 +80,7 @@ constexpr std::string_view kRestoreStart = "\x1b[0m";
 }  // namespace
 
 bool BreakSignalled() { return g_break != 0; }
+bool StopSignalled() { return g_stop != 0; }
 bool TakeContinued() {
   if (g_continued == 0) return false;
   g_continued = 0;
@@ -125,8 +132,8 @@ void Terminal::Start(const termios& original) {
 
   Handle(SIGQUIT, OnBreak);
   Handle(SIGINT, OnBreak);
-  Handle(SIGTERM, OnBreak);
-  Handle(SIGHUP, OnBreak);
+  Handle(SIGTERM, OnStop);
+  Handle(SIGHUP, OnStop);
   Handle(SIGWINCH, OnResize);
   Handle(SIGCONT, OnContinue);
   Handle(SIGTSTP, OnSuspend);

@@ -67,6 +67,8 @@ class Terminal final : public TerminalOutput {
 
 // True once a break or hang-up signal arrived; `TakeResize` likewise for a window change.
 bool BreakSignalled();
+// True once SIGTERM or SIGHUP arrived (the terminal closing sends the latter).
+bool StopSignalled();
 void RaiseBreak();
 bool TakeResize();
 // True once after the process was continued from a stop.

@@ -46,10 +46,11 @@ class TerminalTest : public ::testing::Test {
     session.reset();
     fs::remove_all(dir);
   }
-  void Start(int columns = 80, int rows = 25, const std::string& environment = "") {
+  void Start(int columns = 80, int rows = 25, const std::string& environment = "",
+             const std::string& program = INDEMNITY_BINARY) {
     const std::string d = Quote(dir.string());
     session = std::make_unique<TmuxSession>(
-        "cd " + d + " && stty -g > before && " + environment + Quote(INDEMNITY_BINARY) +
+        "cd " + d + " && stty -g > before && " + environment + Quote(program) +
             " 2> stderr; echo \"[exit $?]\"; stty -g > after; exec sleep 600",
         columns, rows);
   }
@@ -120,7 +121,11 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   const auto rows = session->Screen();
   EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
   EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
-  EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
+  // Nothing was printed: no file beside the test's own.
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_TRUE(entry.path().filename() == "before" || entry.path().filename() == "after" ||
+                entry.path().filename() == "stderr")
+        << entry.path();
   EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
 }
 
@@ -139,7 +144,7 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
 }
 
 TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
-  Start();
+  Start(80, 25, "", INDEMNITY_FILE);
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
@@ -230,7 +235,7 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
 
 TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   fs::create_directories(dir / "lpt1.prn");  // a spool "file" that cannot be opened
-  Start();
+  Start(80, 25, "", INDEMNITY_FILE);
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});

@@ -1,0 +1,76 @@
+#include "platform/port_wait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "numeric/run_time_error.h"
+#include "platform/terminal.h"
+
+namespace indemnity::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds for poll: one slice at most, at least 1 while any time is left.
+int SliceMs(Clock::duration left) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left);
+  return static_cast<int>(
+      std::clamp<std::chrono::milliseconds::rep>(ms.count(), 1, kPortWaitSlice.count()));
+}
+
+bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+}  // namespace
+
+PortWait SignalledPortWait() { return PortWait{kPortTimeOut, StopSignalled, BreakSignalled}; }
+
+void EndRunIfStopRequested(const PortWait& wait) {
+  if (wait.stop_requested && wait.stop_requested()) throw ProgramEndRequested{};
+}
+
+void SleepSlice(Clock::duration left) { ::poll(nullptr, 0, SliceMs(left)); }
+
+int WriteByteWithin(int fd, std::uint8_t byte, const PortWait& wait) {
+  const auto deadline = Clock::now() + wait.limit;
+  bool said_ready = false;
+  for (;;) {
+    EndRunIfStopRequested(wait);
+    const ssize_t n = ::write(fd, &byte, 1);
+    if (n == 1) return 0;
+    if (n == 0) return EIO;
+    if (!MustWait(errno)) return errno;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return ETIMEDOUT;
+    if (said_ready) {
+      // A device that polls as writable and still refuses the byte: look again a slice later.
+      SleepSlice(left);
+      said_ready = false;
+      continue;
+    }
+    pollfd port{fd, POLLOUT, 0};
+    said_ready = ::poll(&port, 1, SliceMs(left)) > 0;
+  }
+}
+
+int OpenWithin(const char* path, int flags, mode_t mode, const PortWait& wait) {
+  const auto deadline = Clock::now() + wait.limit;
+  for (;;) {
+    EndRunIfStopRequested(wait);
+    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    if (fd >= 0) return fd;
+    // ENXIO: a FIFO that nobody reads yet; EBUSY: a device in use.
+    if (errno != ENXIO && errno != EBUSY && errno != EINTR) return -1;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    SleepSlice(left);
+  }
+}
+
+}  // namespace indemnity::platform

@@ -1,0 +1,210 @@
+// The print service as the printer, against a cupsd of the test's own.
+#include "platform/cups_sink.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cups_server.h"
+#include "files.h"
+#include "frame/printer_channel.h"
+#include "numeric/run_time_error.h"
+#include "platform/printer_sinks.h"
+#include "report_bytes.h"
+
+namespace indemnity::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using testing::CupsQueue;
+using testing::CupsServer;
+
+// Sends `bytes` and returns the error number of the first fault (0 for none), then Finish's.
+std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
+  int error = 0;
+  for (const char c : bytes) {
+    error = PortError(port.Send(static_cast<std::uint8_t>(c)));
+    if (error != 0) break;
+  }
+  return {error, PortError(port.Finish())};
+}
+
+PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
+
+class CupsSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = CupsServer::Missing(); !missing.empty())
+      GTEST_SKIP() << missing;
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
+    ::setenv("HOME", "/nonexistent", 1);  // no lpoptions of the user's own
+  }
+  // A server with the given queues. The program finds it through CUPS_SERVER; within this
+  // process, libcups has already read that setting, so it is told directly.
+  void Serve(const std::vector<CupsQueue>& queues) {
+    server = std::make_unique<CupsServer>(queues);
+    ASSERT_TRUE(server->Running()) << server->ErrorLog();
+    UseServer(server->Socket());
+  }
+  static void UseServer(const fs::path& socket) {
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    cupsSetServer(socket.c_str());
+  }
+  std::unique_ptr<CupsServer> server;
+};
+
+TEST_F(CupsSinkTest, TheQueueReceivesTheReportAsUtf8Text) {
+  Serve({{"indemnity-text", testing::TextPpd()}});
+  auto port = OpenPrinterPort("cups:indemnity-text", Quick());
+  EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
+  ASSERT_TRUE(server->WaitUntilIdle());
+  EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), testing::ExampleOneDocument());
+}
+
+TEST_F(CupsSinkTest, TheBytesReachTheJobAsTheyAreWritten) {
+  Serve({{"indemnity-text", testing::TextPpd()}});
+  auto port = OpenPrinterPort("cups:indemnity-text", Quick());
+  for (const char c : std::string("first line\r\n")) ASSERT_EQ(PortError(port->Send(c)), 0);
+  // Before the document is closed, the service already holds the line in its request file.
+  const auto received = [&] {
+    for (const auto& entry : fs::directory_iterator(server->Directory() / "spool"))
+      if (entry.is_regular_file() && testing::Slurp(entry.path()) == "first line\r\n") return true;
+    return false;
+  };
+  const bool arrived = [&] {
+    for (int i = 0; i < 100; ++i) {
+      if (received()) return true;
+      ::usleep(20000);
+    }
+    return false;
+  }();
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(PortError(port->Finish()), 0);
+  ASSERT_TRUE(server->WaitUntilIdle());
+  EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), "first line\r\n");
+}
+
+TEST_F(CupsSinkTest, TheReportPrintsOnOneSheet) {
+  const std::string ppd = testing::CupsPdfPpd();
+  if (ppd.empty()) GTEST_SKIP() << "printer-driver-cups-pdf is not installed";
+  if (::system("command -v ps2pdf >/dev/null && command -v pdfinfo >/dev/null") != 0)
+    GTEST_SKIP() << "ps2pdf (ghostscript) and pdfinfo (poppler-utils) are needed";
+  Serve({{"indemnity-pdf", ppd}});
+  auto port = OpenPrinterPort("cups:indemnity-pdf", Quick());
+  EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
+  ASSERT_TRUE(server->WaitUntilIdle());
+  // The driver's output is PostScript, turned into PDF to count its pages.
+  const fs::path out = server->Output("indemnity-pdf"), pdf = server->Directory() / "report.pdf";
+  ASSERT_EQ(::system(("ps2pdf '" + out.string() + "' '" + pdf.string() + "'").c_str()), 0);
+  std::FILE* info = ::popen(("pdfinfo '" + pdf.string() + "'").c_str(), "r");
+  ASSERT_NE(info, nullptr);
+  std::string text;
+  for (int c; (c = std::fgetc(info)) != EOF;) text += static_cast<char>(c);
+  ::pclose(info);
+  EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
+}
+
+// A socket that takes connections and never answers: a service that has stopped responding.
+class SilentService {
+ public:
+  explicit SilentService(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 8);
+  }
+  ~SilentService() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+struct FailureCase {
+  const char* what;
+  const char* setting;
+  CupsQueue queue;
+  int send_error;    // the error of the first byte
+  int finish_error;  // and of the end of the job
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class CupsFailureTest : public CupsSinkTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CupsFailureTest, MapsToThePortsFlags) {
+  const FailureCase& c = GetParam();
+  Serve({c.queue});
+  auto port = OpenPrinterPort(c.setting, Quick());
+  EXPECT_EQ(SendAll(*port, "report\r\n\x0c\r\n"), std::make_pair(c.send_error, c.finish_error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cups, CupsFailureTest,
+    ::testing::Values(FailureCase{"NoSuchQueue",
+                                  "cups:indemnity-missing",
+                                  {"indemnity-text", testing::TextPpd()},
+                                  kDeviceIoError,
+                                  kDeviceIoError},
+                      FailureCase{"NoDefaultDestination",
+                                  "cups",
+                                  {"indemnity-text", testing::TextPpd()},
+                                  kDeviceIoError,
+                                  kDeviceIoError},
+                      FailureCase{"RejectingJobs",
+                                  "cups:indemnity-text",
+                                  {"indemnity-text", testing::TextPpd(), false},
+                                  kDeviceIoError,
+                                  kDeviceIoError},
+                      FailureCase{"OutOfPaper",
+                                  "cups:indemnity-text",
+                                  {"indemnity-text", testing::TextPpd(), true, "media-empty-error"},
+                                  kOutOfPaperError,
+                                  kOutOfPaperError},
+                      FailureCase{"DocumentRefused",
+                                  "cups:indemnity-image",
+                                  {"indemnity-image", testing::ImagePpd()},
+                                  0,
+                                  kDeviceIoError}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CupsSinkTest, NoServiceIsAnIoError) {
+  UseServer("/nonexistent/indemnity-cups.sock");
+  auto port = OpenPrinterPort("cups:indemnity-text", Quick());
+  EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
+}
+
+TEST_F(CupsSinkTest, AServiceThatDoesNotAnswerTimesOut) {
+  char name[] = "/tmp/indemnity-silent-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const fs::path socket = fs::path(name) / "cups.sock";
+  {
+    SilentService silent(socket);
+    UseServer(socket);
+    auto port = OpenPrinterPort("cups:indemnity-text", Quick(milliseconds(500)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(500));
+    // A request to go during such a wait ends the run at once.
+    auto stopping = OpenPrinterPort("cups:indemnity-text",
+                                    PortWait{milliseconds(20000), [] { return true; }, {}});
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_THROW(stopping->Send('x'), ProgramEndRequested);
+    // libcups waits one second for an early answer to each request before it asks again.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, milliseconds(1500));
+  }
+  fs::remove_all(name);
+}
+
+}  // namespace
+}  // namespace indemnity::platform

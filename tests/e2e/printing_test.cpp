@@ -1,0 +1,168 @@
+// Printers that do not take the report: a port that waits, a print command that never ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "calculator/expected_screens.h"
+#include "numeric/locations.h"
+#include "print_run.h"
+#include "report_bytes.h"
+
+namespace indemnity::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads a FIFO until its writer closes it, or `limit` passes.
+std::string ReadFifo(const fs::path& fifo, milliseconds limit) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return "<cannot open>";
+  std::string got;
+  const auto deadline = Clock::now() + limit;
+  bool opened_by_writer = false;
+  while (Clock::now() < deadline) {
+    pollfd reader{fd, POLLIN, 0};
+    ::poll(&reader, 1, 50);
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, static_cast<std::size_t>(n));
+      opened_by_writer = true;
+    } else if (n == 0 && (opened_by_writer || (reader.revents & POLLHUP) != 0)) {
+      break;  // the writer has closed its end
+    }
+  }
+  ::close(fd);
+  return got;
+}
+
+class PortWaitTest : public PrintRun {
+ protected:
+  // The spool "file" is a FIFO that nobody reads: the first byte waits in the open.
+  void StartWithAFifo(const std::string& environment = "") {
+    ASSERT_EQ(::mkfifo((dir / "lpt1.prn").c_str(), 0600), 0);
+    Start(INDEMNITY_FILE, environment);
+  }
+  // Waits until the run has reached the print-out, which is then stuck.
+  void AnswerYesAndWaitForThePort() {
+    AnswerYes();
+    ASSERT_TRUE(session->WaitForRow(23, "Do you want a print ? (Y/N) ? y"));
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_FALSE(fs::exists(dir / "after"));
+  }
+};
+
+TEST_F(PortWaitTest, AStuckPortEndsWithTimeOut) {
+  StartWithAFifo();
+  AnswerYesAndWaitForThePort();
+  const auto stuck = Clock::now();
+  ASSERT_TRUE(Ended(milliseconds(40000)));
+  const double seconds = SecondsSince(stuck);
+  RecordProperty("seconds_to_error_24", std::to_string(seconds));
+  std::printf("stuck port to error 24: %.2f s\n", seconds + 0.3);
+  ExpectEnded(24, 27);
+  EXPECT_EQ(session->Screen()[23].substr(0, 26),
+            testing::screens::ErrorReport(24, location::kReportPerPrincipalText));
+}
+
+TEST_F(PortWaitTest, ABreakDuringTheWaitIsActedOnAtTheNextItem) {
+  StartWithAFifo();
+  AnswerYesAndWaitForThePort();
+  session->Keys({"C-\\"});
+  std::this_thread::sleep_for(milliseconds(300));
+  // The printer comes on line: the item being sent goes out whole, the next one is not sent.
+  EXPECT_EQ(ReadFifo(dir / "lpt1.prn", milliseconds(10000)), "Basic premium per Principal = \x9c");
+  ExpectEnded(24, 1);
+}
+
+TEST_F(PortWaitTest, ARequestToGoEndsTheWait) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    StartWithAFifo();
+    AnswerYesAndWaitForThePort();
+    const int pid = session->ProgramPid("indemnity_file");
+    ASSERT_GT(pid, 0);
+    const auto sent = Clock::now();
+    ::kill(pid, signal_number);
+    ExpectEnded(24, 1);  // within the time of a wait slice, not of the port's time-out
+    std::printf("signal %d to the shell prompt: %.3f s\n", signal_number, SecondsSince(sent));
+    fs::remove(dir / "after");
+    fs::remove(dir / "lpt1.prn");
+  }
+}
+
+TEST_F(PortWaitTest, ClosingTheTerminalEndsTheWait) {
+  // As for the closed terminal at a prompt: no leak check, whose stop-the-world can spin on the
+  // hang-up signals that follow.
+  StartWithAFifo("ASAN_OPTIONS=detect_leaks=0 ");
+  AnswerYesAndWaitForThePort();
+  const int pid = session->ProgramPid("indemnity_file");
+  ASSERT_GT(pid, 0);
+  session->KillPane();
+  EXPECT_TRUE(session->WaitUntil([&] {
+    const std::string stat = testing::Slurp("/proc/" + std::to_string(pid) + "/stat");
+    return ::kill(pid, 0) != 0 || stat.find(") Z ") != std::string::npos;
+  }));
+}
+
+class PrintCommandTest : public PrintRun {
+ protected:
+  // The print command: saves its pid and the report, then does not end.
+  void StartWithAHungCommand() {
+    std::FILE* script = std::fopen((dir / "print-command").c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("echo $$ > command.pid; cat > job; exec sleep 100\n", script);
+    std::fclose(script);
+    Start(INDEMNITY_CMD);
+  }
+  ~PrintCommandTest() override {
+    const std::string pid = testing::Slurp(dir / "command.pid");
+    if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+  }
+};
+
+TEST_F(PrintCommandTest, ABreakEndsTheWaitForAHungCommand) {
+  StartWithAHungCommand();
+  AnswerYes();
+  // The whole report has reached the command, and the program waits for it to end.
+  ASSERT_TRUE(session->WaitUntil(
+      [&] { return testing::Slurp(dir / "job") == testing::ExampleOneReport(); }));
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_FALSE(fs::exists(dir / "after"));
+  const auto struck = Clock::now();
+  session->Keys({"C-\\"});
+  ExpectEnded(22, 6);
+  std::printf("Break to the shell prompt: %.3f s\n", SecondsSince(struck));
+  // The command is left running with what it has.
+  const int command = std::stoi(testing::Slurp(dir / "command.pid"));
+  EXPECT_EQ(::kill(command, 0), 0);
+  EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
+}
+
+TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
+  std::FILE* script = std::fopen((dir / "print-command").c_str(), "w");
+  ASSERT_NE(script, nullptr);
+  std::fputs("sleep 1; cat > job\n", script);
+  std::fclose(script);
+  Start(INDEMNITY_CMD);
+  AnswerYes();
+  ExpectEnded(22, 6);
+  EXPECT_EQ(testing::Slurp(dir / "job"),
+            testing::ExampleOneReport());  // complete when the run ended
+}
+
+}  // namespace
+}  // namespace indemnity::e2e

@@ -1,0 +1,154 @@
+#include "platform/port_wait.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "files.h"
+#include "frame/printer_channel.h"
+#include "numeric/run_time_error.h"
+#include "platform/printer_sinks.h"
+
+namespace indemnity::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kShortTimeOut{300};
+
+class PortWaitTest : public ::testing::Test {
+ protected:
+  PortWaitTest()
+      : dir(fs::temp_directory_path() / ("indemnity-wait-" + std::to_string(::getpid()))),
+        fifo(dir / "printer") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::mkfifo(fifo.c_str(), 0600);
+  }
+  ~PortWaitTest() override {
+    if (reader >= 0) ::close(reader);
+    fs::remove_all(dir);
+  }
+  PortWait Wait() {
+    return PortWait{kShortTimeOut, [this] { return stop.load(); }, [this] { return brk.load(); }};
+  }
+  // A reader that never reads, with the smallest pipe: the port's writes soon stay untaken.
+  void OpenIdleReader() {
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  }
+  // Sends bytes until the first fault: its error number and the bytes taken before it.
+  static std::pair<int, int> SendUntilFault(PrinterPort& port, int most) {
+    for (int sent = 0; sent < most; ++sent)
+      if (const int error = PortError(port.Send('x')); error != 0) return {error, sent};
+    return {0, most};
+  }
+
+  fs::path dir, fifo;
+  int reader = -1;
+  std::atomic<bool> stop{false}, brk{false};
+};
+
+TEST_F(PortWaitTest, AnOpenThatIsNotTakenTimesOut) {
+  auto port = OpenPrinterPort(fifo.string(), Wait());
+  const auto start = Clock::now();
+  EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
+  EXPECT_GE(Clock::now() - start, kShortTimeOut);
+}
+
+TEST_F(PortWaitTest, AByteThatIsNotTakenTimesOut) {
+  OpenIdleReader();
+  auto port = OpenPrinterPort(fifo.string(), Wait());
+  EXPECT_EQ(SendUntilFault(*port, 100000), std::make_pair(kDeviceTimeOutError, 4096));
+}
+
+TEST_F(PortWaitTest, APrinterThatComesOnLineInTimeTakesTheBytes) {
+  auto port = OpenPrinterPort(fifo.string(), PortWait{milliseconds(5000), {}, {}});
+  std::string got;
+  std::thread printer([&] {
+    std::this_thread::sleep_for(milliseconds(200));
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    char buffer[64];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  for (const char c : std::string("report\r\n")) EXPECT_EQ(PortError(port->Send(c)), 0);
+  EXPECT_EQ(PortError(port->Finish()), 0);
+  printer.join();
+  EXPECT_EQ(got, "report\r\n");
+}
+
+TEST_F(PortWaitTest, ABreakDoesNotEndTheWait) {
+  brk = true;
+  auto port = OpenPrinterPort(fifo.string(), Wait());
+  EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
+}
+
+TEST_F(PortWaitTest, ARequestToGoEndsTheWaitAndTheRun) {
+  for (const bool in_open : {true, false}) {
+    SCOPED_TRACE(in_open ? "open" : "write");
+    stop = false;
+    if (!in_open && reader < 0) OpenIdleReader();
+    auto port = OpenPrinterPort(fifo.string(),
+                                PortWait{milliseconds(20000), [this] { return stop.load(); }, {}});
+    std::thread go([&] {
+      std::this_thread::sleep_for(milliseconds(200));
+      stop = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_THROW(SendUntilFault(*port, 100000), ProgramEndRequested);
+    go.join();
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+  }
+}
+
+// A print command that saves its pid, reads the report and then does not end.
+class HungCommandTest : public PortWaitTest {
+ protected:
+  ~HungCommandTest() override {
+    const std::string pid = testing::Slurp(dir / "pid");
+    if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+  }
+  std::unique_ptr<PrinterPort> Command() {
+    return OpenPrinterPort("|echo $$ > '" + (dir / "pid").string() + "'; cat > '" +
+                               (dir / "job").string() + "'; exec sleep 100",
+                           Wait());
+  }
+};
+
+TEST_F(HungCommandTest, TheWaitForItEndsAtABreakOrARequestToGo) {
+  for (auto* flag : {&brk, &stop}) {
+    brk = stop = false;
+    auto port = Command();
+    EXPECT_EQ(SendUntilFault(*port, 3), std::make_pair(0, 3));
+    std::thread strike([&] {
+      std::this_thread::sleep_for(milliseconds(200));
+      *flag = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(PortError(port->Finish()), 0);
+    strike.join();
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+    // The command was left to finish with what it had.
+    const int pid = std::stoi(testing::Slurp(dir / "pid"));
+    EXPECT_EQ(::kill(pid, 0), 0);
+    EXPECT_EQ(testing::Slurp(dir / "job"), "xxx");
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(PortError(port->Finish()), 0);  // and is not waited for again
+  }
+}
+
+}  // namespace
+}  // namespace indemnity::platform
