@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cups_sink.h"
+#include "platform/text_document.h"
 
 namespace indemnity::platform {
 namespace {

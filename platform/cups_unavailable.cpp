@@ -1,0 +1,19 @@
+// A build without the print service's client library (a cross build for another processor):
+// the `cups` printer is a service that cannot be reached, an I/O error at the first byte.
+#include "platform/cups_sink.h"
+
+namespace indemnity::platform {
+namespace {
+
+class UnreachableService final : public PrinterPort {
+ public:
+  PortStatus Send(std::uint8_t) override { return PortStatus{.io_error = true}; }
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> OpenCupsPort(std::string, PortWait) {
+  return std::make_unique<UnreachableService>();
+}
+
+}  // namespace indemnity::platform

@@ -1,0 +1,24 @@
+#include "platform/text_document.h"
+
+#include <utility>
+
+#include "screen/code_page.h"
+
+namespace indemnity::platform {
+
+std::string TextDocument::Take(std::uint8_t byte) {
+  constexpr std::uint8_t kCarriageReturn = 0x0D, kLineFeed = 0x0A, kFormFeed = 0x0C;
+  if (after_form_feed_ && (byte == kCarriageReturn || byte == kLineFeed)) {
+    held_ += static_cast<char>(byte);
+    return {};
+  }
+  std::string out = std::exchange(held_, {});
+  after_form_feed_ = byte == kFormFeed;
+  if (byte == kCarriageReturn || byte == kLineFeed || byte == kFormFeed)
+    out += static_cast<char>(byte);
+  else
+    AppendGlyph(out, byte);
+  return out;
+}
+
+}  // namespace indemnity::platform
