@@ -126,6 +126,7 @@ void Terminal::Start(const termios& original) {
   Handle(SIGQUIT, OnBreak);
   Handle(SIGINT, OnBreak);
   Handle(SIGTERM, OnBreak);
+  ::sigaction(SIGHUP, nullptr, &hang_up_at_start_);
   Handle(SIGHUP, OnBreak);
   Handle(SIGWINCH, OnResize);
   Handle(SIGCONT, OnContinue);
@@ -205,10 +206,17 @@ void Terminal::Restore() {
   Write(std::string_view(g_emergency, g_emergency_size));
   ::tcsetattr(0, TCSADRAIN, &original_);
   g_has_original = false;
-  // The break watch is removed; a late signal can no longer change the exit status.
+  // The break watch is removed; a late break signal can no longer change the exit status.
   std::signal(SIGTSTP, SIG_DFL);
-  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
+  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGWINCH, SIGCONT})
     std::signal(watched, SIG_IGN);
+  // A hang-up does again what it did before the run: normally it ends the process. When the
+  // shell of a closed terminal exits, the kernel sends its process group SIGHUP and then
+  // SIGCONT, which may land in the middle of our exit. The SIGCONT cancels the stop that a
+  // ptrace attach is waiting for (the sanitizer build's leak check at exit attaches to this
+  // process and waits for ever, while this process busy-waits for it); with SIGHUP ignored
+  // nothing but SIGKILL would then end it.
+  ::sigaction(SIGHUP, &hang_up_at_start_, nullptr);
 }
 
 Terminal::~Terminal() { Restore(); }
