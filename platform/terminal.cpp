@@ -211,11 +211,11 @@ void Terminal::Restore() {
   for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGWINCH, SIGCONT})
     std::signal(watched, SIG_IGN);
   // A hang-up does again what it did before the run: normally it ends the process. When the
-  // shell of a closed terminal exits, the kernel sends its process group SIGHUP and then
-  // SIGCONT, which may land in the middle of our exit. The SIGCONT cancels the stop that a
-  // ptrace attach is waiting for (the sanitizer build's leak check at exit attaches to this
-  // process and waits for ever, while this process busy-waits for it); with SIGHUP ignored
-  // nothing but SIGKILL would then end it.
+  // shell of a closed terminal exits, the kernel sends the terminal's last foreground process
+  // group, ours, SIGHUP and then SIGCONT, at any moment of our own exit. That SIGCONT cancels
+  // the stop a ptrace attach waits for: the sanitizer build's leak check at exit attaches to
+  // this process and then waits for ever, while this process busy-waits for it. With SIGHUP
+  // ignored, nothing but SIGKILL would end it; with SIGHUP's default action the pair ends it.
   ::sigaction(SIGHUP, &hang_up_at_start_, nullptr);
 }
 
