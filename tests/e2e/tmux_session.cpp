@@ -101,6 +101,8 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) : co
         std::to_string(rows) + " " + Quote(command) + " 2>/dev/null");
   server_pid_ = DisplayNumber("#{pid}");
   group_ = DisplayNumber("#{pane_pid}");
+  socket_path_ = Tmux("display-message -p '#{socket_path}'");
+  while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
   Tmux("set-option -g status off");
   Resize(columns, rows);
 }
@@ -112,6 +114,11 @@ TmuxSession::~TmuxSession() {
   while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     left = LiveProcessesOf(group_, server_pid_);
+  }
+  // The server leaves its socket behind.
+  if (fs::path(socket_path_).filename() == socket_) {
+    std::error_code error;
+    fs::remove(socket_path_, error);
   }
   if (left.empty()) return;
   std::string names;

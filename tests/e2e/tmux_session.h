@@ -64,6 +64,7 @@ class TmuxSession {
   std::string Tmux(const std::string& arguments);
   int DisplayNumber(const std::string& format);
   std::string socket_;
+  std::string socket_path_;
   int columns_;
   int server_pid_ = 0;
   int group_ = 0;
