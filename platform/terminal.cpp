@@ -133,6 +133,7 @@ void Terminal::Start(const termios& original) {
   Handle(SIGQUIT, OnBreak);
   Handle(SIGINT, OnBreak);
   Handle(SIGTERM, OnStop);
+  ::sigaction(SIGHUP, nullptr, &hang_up_at_start_);
   Handle(SIGHUP, OnStop);
   Handle(SIGWINCH, OnResize);
   Handle(SIGCONT, OnContinue);
@@ -212,10 +213,17 @@ void Terminal::Restore() {
   Write(std::string_view(g_emergency, g_emergency_size));
   ::tcsetattr(0, TCSADRAIN, &original_);
   g_has_original = false;
-  // The break watch is removed; a late signal can no longer change the exit status.
+  // The break watch is removed; a late break signal can no longer change the exit status.
   std::signal(SIGTSTP, SIG_DFL);
-  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
+  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGWINCH, SIGCONT})
     std::signal(watched, SIG_IGN);
+  // A hang-up does again what it did before the run: normally it ends the process. When the
+  // shell of a closed terminal exits, the kernel sends the terminal's last foreground process
+  // group, ours, SIGHUP and then SIGCONT, at any moment of our own exit. That SIGCONT cancels
+  // the stop a ptrace attach waits for: the sanitizer build's leak check at exit attaches to
+  // this process and then waits for ever, while this process busy-waits for it. With SIGHUP
+  // ignored, nothing but SIGKILL would end it; with SIGHUP's default action the pair ends it.
+  ::sigaction(SIGHUP, &hang_up_at_start_, nullptr);
 }
 
 Terminal::~Terminal() { Restore(); }

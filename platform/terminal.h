@@ -11,6 +11,7 @@
 //                  then the terminal modes as they were.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <cstddef>
@@ -59,6 +60,7 @@ class Terminal final : public TerminalOutput {
 
   termios original_{};
   termios raw_{};
+  struct sigaction hang_up_at_start_ {};
   std::vector<std::string> undo_;
   bool restored_ = false;
   int final_row_ = 1;

@@ -266,9 +266,7 @@ TEST_F(TerminalTest, WaitingForAKeyUsesNoProcessorTime) {
 }
 
 TEST_F(TerminalTest, ClosingTheTerminalEndsTheRun) {
-  // The leak checker's stop-the-world at exit can spin on the hang-up signals that follow a
-  // closed terminal; the leak check is the unit tests' business.
-  Start(80, 25, "ASAN_OPTIONS=detect_leaks=0 ");
+  Start();
   WaitForFirstWait();
   const int pid = session->ProgramPid("indemnity");
   ASSERT_GT(pid, 0);

@@ -1,5 +1,10 @@
 // The real program in a real terminal: a tmux server of its own, driven by send-keys and read
 // back with capture-pane.
+//
+// Every process a session starts lives in the pane's process group (the pane's shell leads a
+// session and a group of its own). When the session ends, the terminal is closed; whatever of
+// that group, or the tmux server, is still running shortly after fails the test, named, and is
+// then killed, so that nothing outlives the test.
 #pragma once
 
 #include <chrono>
@@ -17,6 +22,7 @@ class TmuxSession {
  public:
   // Starts `command` (through sh) in a detached session of `columns` x `rows`.
   TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  // Closes the terminal and accounts for every process the session started (above).
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -47,11 +53,35 @@ class TmuxSession {
   void KillPane();
   // The pane's terminal device.
   std::string PaneTty();
+  // The process group (and session) of the pane's processes; 0 when the pane never started.
+  int ProcessGroup() const { return group_; }
+  // How long the session's processes may take to end once its terminal is closed (at first
+  // ten seconds: a sanitizer build's leak check at exit, on a loaded machine, takes a second
+  // or two).
+  void SetEndLimit(std::chrono::milliseconds limit) { end_limit_ = limit; }
 
  private:
   std::string Tmux(const std::string& arguments);
+  int DisplayNumber(const std::string& format);
   std::string socket_;
+  std::string socket_path_;
   int columns_;
+  int server_pid_ = 0;
+  int group_ = 0;
+  std::chrono::milliseconds end_limit_{10000};
 };
+
+// A process found under /proc.
+struct ProcessEntry {
+  int pid = 0;
+  char state = '?';
+  int parent = 0;
+  int group = 0;
+  int session = 0;
+  std::string name;  // the command name, as the kernel keeps it
+};
+std::vector<ProcessEntry> ListProcesses();
+// "pid 123 (indemnity, state R): /path/to/indemnity --argument"
+std::string DescribeProcess(const ProcessEntry& process);
 
 }  // namespace indemnity::e2e
