@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "bits.h"
 #include "calculator/calculator_rig.h"
 #include "calculator/texts.h"
 #include "frame/run_time_error.h"
@@ -15,7 +15,7 @@ namespace {
 using testing::CalculatorRig;
 using testing::Padded;
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+using testing::Bits;
 
 enum class Block { kNone, kReduction, kIncrease };
 

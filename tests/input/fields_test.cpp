@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "bits.h"
 #include "frame/numeric.h"
 #include "frame/run_time_error.h"
 #include "input/parse_number.h"
@@ -95,7 +95,7 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
     const float stored = n.Store(NextNumberField(line));
     EXPECT_EQ(n.Pending(), c.error) << "'" << c.line << "'";
     if (c.error == kNoError) {
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(c.stored))
+      EXPECT_EQ(testing::Bits(stored), testing::Bits(c.stored))
           << "'" << c.line << "' gave " << stored;
     }
   }
@@ -107,7 +107,7 @@ TEST(ParseNumber, WorkedExampleRoundsOnceTo64BitsThenToSingle) {
   ASSERT_TRUE(parsed.good);
   EXPECT_EQ(parsed.end, 4u);
   EXPECT_EQ(parsed.value, 523.0L / 10.0L);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(parsed.value)), 0x42513333u);
+  EXPECT_EQ(testing::Bits(static_cast<float>(parsed.value)), 0x42513333u);
 }
 
 TEST(ParseNumber, ReportsGoodOrBadAndWhereTheNumberEnds) {
