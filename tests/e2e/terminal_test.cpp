@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "build_settings.h"
@@ -29,6 +30,16 @@ AdvertAddress BuiltAddress() {
   AdvertAddress address;
   for (std::size_t i = 0; i < 5; ++i) address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
   return address;
+}
+
+// The build's printer when it is a spool file named relative to the working directory (each
+// test runs the program in a directory of its own); empty for any other sink.
+fs::path SpoolFile() {
+  const std::string_view device = build::kPrinterDevice;
+  if (device.empty() || device[0] == '|' || device[0] == '/' || device == "cups" ||
+      device.rfind("cups:", 0) == 0)
+    return {};
+  return fs::path(device);
 }
 
 // One run of the program in a fresh terminal, with the terminal's settings saved before and
@@ -120,7 +131,7 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   const auto rows = session->Screen();
   EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
   EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
-  EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
+  if (!SpoolFile().empty()) EXPECT_FALSE(fs::exists(dir / SpoolFile()));
   EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
 }
 
@@ -139,13 +150,14 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
 }
 
 TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
+  if (SpoolFile().empty()) GTEST_SKIP() << "the printer is not a spool file";
   Start();
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(22, 6);
   const std::string end = "\r\n";
-  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
+  EXPECT_EQ(testing::Slurp(dir / SpoolFile()),
             "Basic premium per Principal = \x9c  4950.00" + end +
                 "Times  1   Principals =       \x9c  4950.00" + end +
                 "Reduction of ten percent for" + end +
@@ -229,7 +241,8 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
 }
 
 TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
-  fs::create_directories(dir / "lpt1.prn");  // a spool "file" that cannot be opened
+  if (SpoolFile().empty()) GTEST_SKIP() << "the printer is not a spool file";
+  fs::create_directories(dir / SpoolFile());  // a spool "file" that cannot be opened
   Start();
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
