@@ -150,7 +150,7 @@ TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
   rig.keys.Type("\r\r100000\r0\r0\r0\r");
   const auto result = RunWhole(rig);
   Screen s = Blank();
-  Put(s, 2, 1, ErrorReport(11, location::kFeesPerPrincipal));
+  Put(s, 2, 1, ErrorReport(11, 117));
   ExpectScreen(Of(result.screen), s);
   EXPECT_EQ(result.cursor.row, 2);
   EXPECT_EQ(result.cursor.column, 27);
@@ -162,7 +162,7 @@ TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
   rig.keys.Type("\r\r1E39\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 10), Padded("Gross fees           1E39", 6));
-  EXPECT_EQ(RowText(result.screen, 12), Padded(ErrorReport(6, location::kGrossFeesStore)));
+  EXPECT_EQ(RowText(result.screen, 12), Padded(ErrorReport(6, 103)));
   EXPECT_EQ(RowText(result.screen, 13), Padded(""));
 }
 
@@ -171,7 +171,7 @@ TEST(Dialogue, AnOverflowingLimitReportsBeforeTheScreenIsCleared) {
   rig.keys.Type("\r\r1\r1E38\r0\r0\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 17), Padded("Number of part time employees 0", 6));
-  EXPECT_EQ(RowText(result.screen, 19), Padded(ErrorReport(6, location::kHighRatioLimitStore)));
+  EXPECT_EQ(RowText(result.screen, 19), Padded(ErrorReport(6, 116)));
 }
 
 TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
@@ -179,7 +179,7 @@ TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
   rig.keys.Type("9e99\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 21), Padded("Press RETURN 9e99"));
-  EXPECT_EQ(RowText(result.screen, 23), Padded(ErrorReport(6, location::kFirstWaitStore)));
+  EXPECT_EQ(RowText(result.screen, 23), Padded(ErrorReport(6, 101)));
 }
 
 TEST(Dialogue, BreakAtAWaitEndsAtOnceLeavingTheTypedText) {

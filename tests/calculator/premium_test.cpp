@@ -188,12 +188,12 @@ struct FailureCase {
 
 TEST(Premium, FailuresEndTheRunAtTheirOwnPoint) {
   const FailureCase cases[] = {
-      {"no principals", 100000, 0, 0, 0, 11, location::kFeesPerPrincipal},
-      {"no fees and no principals", 0, 0, 0, 0, 11, location::kFeesPerPrincipal},
-      {"fees per principal too large", 3e38f, 1e-10f, 0, 0, 6, location::kFeesPerPrincipal},
-      {"twice the principals", 1, 2e38f, 0, 0, 6, location::kLowRatioLimitStore},
-      {"five times the principals", 1, 1e38f, 0, 0, 6, location::kHighRatioLimitStore},
-      {"the employee count", 1, 1, 3e38f, 3e38f, 6, location::kEmployeeCountStore},
+      {"no principals", 100000, 0, 0, 0, 11, 117},
+      {"no fees and no principals", 0, 0, 0, 0, 11, 117},
+      {"fees per principal too large", 3e38f, 1e-10f, 0, 0, 6, 117},
+      {"twice the principals", 1, 2e38f, 0, 0, 6, 115},
+      {"five times the principals", 1, 1e38f, 0, 0, 6, 116},
+      {"the employee count", 1, 1, 3e38f, 3e38f, 6, 114},
   };
   for (const FailureCase& f : cases) {
     SCOPED_TRACE(f.name);

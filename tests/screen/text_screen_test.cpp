@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fakes.h"
-#include "frame/locations.h"
 #include "frame/run_time_error.h"
 
 namespace indemnity {
@@ -158,7 +157,7 @@ TEST_F(TextScreenTest, LocateOutsideTheScreenIsErrorFiveAndMovesNothing) {
       ADD_FAILURE() << row << "," << column << " accepted";
     } catch (const RunTimeErrorRaised& e) {
       EXPECT_EQ(e.error, 5);
-      EXPECT_EQ(e.location, location::kScreenLocate);
+      EXPECT_EQ(e.location, 140);
     }
     ExpectCursor(7, 9);
   }
