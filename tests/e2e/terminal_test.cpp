@@ -13,7 +13,6 @@
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
 #include "files.h"
-#include "frame/locations.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 
@@ -131,7 +130,9 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
   const auto rows = session->Screen();
   EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
   EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
-  if (!SpoolFile().empty()) EXPECT_FALSE(fs::exists(dir / SpoolFile()));
+  if (!SpoolFile().empty()) {
+    EXPECT_FALSE(fs::exists(dir / SpoolFile()));
+  }
   EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
 }
 
@@ -237,7 +238,7 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "0", "0", "0"});
   ExpectEnded(2, 27);
-  EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, location::kFeesPerPrincipal));
+  EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, 117));
 }
 
 TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
@@ -249,7 +250,7 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(24, 27);
   EXPECT_EQ(session->Screen()[23].substr(0, 26),
-            ErrorReport(57, location::kReportPerPrincipalText));
+            ErrorReport(57, 201));
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
 }
 
