@@ -148,12 +148,12 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
     SCOPED_TRACE(e.name);
     CalculatorRig t;
     t.Calculate(e.gross, e.principals, e.full_time, e.part_time);
-    EXPECT_FLOAT_EQ(t.calculator.Premium, e.per_principal);
+    EXPECT_EQ(Bits(t.calculator.Premium), Bits(e.per_principal));
     EXPECT_EQ(t.calculator.EmployeeCount, e.employee_count);
     EXPECT_EQ(t.calculator.LowRatioLimit, e.low_limit);
     EXPECT_EQ(t.calculator.HighRatioLimit, e.high_limit);
     t.calculator.ShowResults();
-    EXPECT_FLOAT_EQ(t.calculator.PremiumPerPrincipal, e.per_principal);
+    EXPECT_EQ(Bits(t.calculator.PremiumPerPrincipal), Bits(e.per_principal));
   }
 }
 
