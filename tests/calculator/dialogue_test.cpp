@@ -95,6 +95,7 @@ TEST(Dialogue, ResultsWithAnIncrease) {
   Recorder seen(rig);
   rig.keys.Type("\r\r100000\r1\r6\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 15u);
   ExpectScreen(seen.screens[15],
                QuestionWithBlock("Basic premium per Principal = \x9c  4950.00",
                                  "Times  1   Principals =       \x9c  4950.00",
@@ -115,6 +116,7 @@ TEST(Dialogue, ResultsWithoutARatioBlockAndWithTenPrincipals) {
   Put(s, 20, 1, std::string(text::kClosingNote[1]));
   Put(s, 21, 1, std::string(text::kClosingNote[2]));
   Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  ASSERT_GT(seen.screens.size(), 2u + 8 + 3 + 3 + 2);
   ExpectScreen(seen.screens[2 + 8 + 3 + 3 + 2], s);
 }
 
@@ -123,6 +125,7 @@ TEST(Dialogue, AFirmPremiumOfAMillionOverflowsThePicture) {
   Recorder seen(rig);
   rig.keys.Type("\r\r33580000\r146\r292\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 2u + 9 + 4 + 4 + 2);
   const Screen& s = seen.screens[2 + 9 + 4 + 4 + 2];
   EXPECT_EQ(s[14], Padded("Times  146   Principals =       \x9c%1004334 ", 6));
 }
@@ -134,6 +137,7 @@ TEST(Dialogue, EnterTypedAheadAnswersTheSecondWaitAtOnce) {
   rig.keys.Type("\x1b");  // seen at the first look of the input screen
   rig.keys.Type("1\r1\r0\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 1u);
   ExpectScreen(seen.screens[1], AdvertScreen());
 }
 
