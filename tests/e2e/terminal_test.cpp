@@ -41,6 +41,36 @@ fs::path SpoolFile() {
   return fs::path(device);
 }
 
+// Whether the text `marker` on a row captured with its attributes is in the terminal's default
+// colours and attributes: every SGR sequence before it has been undone.
+bool InDefaultColours(const std::string& row, const std::string& marker) {
+  const auto end = row.find(marker);
+  if (end == std::string::npos) return false;
+  bool foreground = false, background = false, other = false;
+  for (auto at = row.find("\x1b[", 0); at < end; at = row.find("\x1b[", at + 1)) {
+    const auto m = row.find('m', at);
+    if (m == std::string::npos || m > end) break;
+    std::istringstream codes(row.substr(at + 2, m - at - 2));
+    for (std::string code; std::getline(codes, code, ';');) {
+      const int n = code.empty() ? 0 : std::stoi(code);
+      if (n == 0) {
+        foreground = background = other = false;
+      } else if (n == 39) {
+        foreground = false;
+      } else if (n == 49) {
+        background = false;
+      } else if ((n >= 30 && n <= 38) || (n >= 90 && n <= 97)) {
+        foreground = true;
+      } else if ((n >= 40 && n <= 48) || (n >= 100 && n <= 107)) {
+        background = true;
+      } else {
+        other = true;
+      }
+    }
+  }
+  return !foreground && !background && !other;
+}
+
 // One run of the program in a fresh terminal, with the terminal's settings saved before and
 // after it, and its exit status shown where the shell would continue.
 class TerminalTest : public ::testing::Test {
@@ -82,6 +112,15 @@ class TerminalTest : public ::testing::Test {
         "[exit 0]");
     EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
+    // Wrapping at the margin, scrolling over the whole height and plain colours are back.
+    const auto modes = session->TerminalModes();
+    EXPECT_TRUE(modes.autowrap);
+    EXPECT_EQ(modes.scroll_top, 1);
+    EXPECT_EQ(modes.scroll_bottom, static_cast<int>(rows.size()));
+    const auto coloured = session->ScreenWithAttributes();
+    ASSERT_GE(coloured.size(), static_cast<std::size_t>(row));
+    EXPECT_TRUE(InDefaultColours(coloured[static_cast<std::size_t>(row - 1)], "[exit 0]"))
+        << coloured[static_cast<std::size_t>(row - 1)];
   }
   void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
   void EnterFigures(const std::vector<std::string>& figures) {
@@ -137,11 +176,22 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
 }
 
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
+  // The shell waits (at most five seconds) until the keys have reached the terminal, which
+  // echoes them in line mode; then the program starts.
   const std::string d = Quote(dir.string());
-  session = std::make_unique<TmuxSession>("cd " + d + " && sleep 1 && " + Quote(INDEMNITY_BINARY) +
-                                          "; touch done; exec sleep 600");
+  session = std::make_unique<TmuxSession>(
+      "cd " + d +
+      " && touch waiting && i=0 && while [ ! -e typed ] && [ $i -lt 500 ]; do sleep 0.01; "
+      "i=$((i+1)); done; " +
+      Quote(INDEMNITY_BINARY) + "; touch done; exec sleep 600");
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "waiting"); }));
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0"});
+  ASSERT_TRUE(session->WaitUntil([&] {
+    const auto rows = session->Screen();
+    return rows.size() >= 6 && rows[2].rfind("100000 ", 0) == 0 && rows[5].rfind("0 ", 0) == 0;
+  }));
+  std::ofstream(dir / "typed").close();
   ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
   EXPECT_EQ(session->Screen()[14],
             Utf8(Padded("Basic premium therefore becomes - \x9c  4455.00", 6)));

@@ -78,6 +78,21 @@ std::vector<std::string> TmuxSession::Screen() {
   return rows;
 }
 
+std::vector<std::string> TmuxSession::ScreenWithAttributes() {
+  std::istringstream lines(Tmux("capture-pane -p -e -N"));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+TmuxSession::Modes TmuxSession::TerminalModes() {
+  std::istringstream values(
+      Tmux("display-message -p '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}'"));
+  int wrap = -1, upper = -1, lower = -1;
+  values >> wrap >> upper >> lower;
+  return Modes{wrap == 1, upper + 1, lower + 1};
+}
+
 TmuxSession::Cursor TmuxSession::CursorAt() {
   std::istringstream values(Tmux("display-message -p '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
   int y = -1, x = -1, flag = 0;
@@ -103,10 +118,23 @@ bool TmuxSession::WaitForRow(int row, const std::string& text) {
 }
 
 int TmuxSession::ProgramPid(const std::string& name) {
-  const std::string shell = Tmux("display-message -p '#{pane_pid}'");
-  const std::string pid =
-      Shell("pgrep -P " + std::to_string(std::stoi(shell)) + " -x " + Quote(name));
-  return pid.empty() ? 0 : std::stoi(pid);
+  const int shell = std::stoi(Tmux("display-message -p '#{pane_pid}'"));
+  // /proc/PID/stat: "pid (name) state ppid ..."
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find(" (");
+    const auto close = line.rfind(") ");
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent == shell && line.substr(open + 2, close - open - 2) == name)
+      return std::stoi(line.substr(0, open));
+  }
+  return 0;
 }
 
 }  // namespace indemnity::e2e
