@@ -299,8 +299,7 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(24, 27);
-  EXPECT_EQ(session->Screen()[23].substr(0, 26),
-            ErrorReport(57, 201));
+  EXPECT_EQ(session->Screen()[23].substr(0, 26), ErrorReport(57, 201));
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
 }
 
