@@ -154,6 +154,12 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
     EXPECT_EQ(t.calculator.HighRatioLimit, e.high_limit);
     t.calculator.ShowResults();
     EXPECT_EQ(Bits(t.calculator.PremiumPerPrincipal), Bits(e.per_principal));
+    // The firm premium, before any ratio block, ends the "Times" line.
+    const bool block = e.employee_count < e.low_limit || e.employee_count > e.high_limit;
+    const std::string times = t.Row(block ? 10 : 15);
+    const std::string firm = "\x9c" + FormatPicture("######.##", e.firm).text;
+    ASSERT_NE(times.find('\x9c'), std::string::npos) << times;
+    EXPECT_EQ(times.substr(times.find('\x9c'), firm.size()), firm) << times;
   }
 }
 
