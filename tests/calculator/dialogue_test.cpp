@@ -88,6 +88,7 @@ TEST(Dialogue, ResultsWithAnIncrease) {
   Recorder seen(rig);
   rig.keys.Type("\r\r100000\r1\r6\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 15u);
   ExpectScreen(seen.screens[15],
                QuestionWithBlock("Basic premium per Principal = \x9c  4950.00",
                                  "Times  1   Principals =       \x9c  4950.00",
@@ -108,6 +109,7 @@ TEST(Dialogue, ResultsWithoutARatioBlockAndWithTenPrincipals) {
   Put(s, 20, 1, std::string(text::kClosingNote[1]));
   Put(s, 21, 1, std::string(text::kClosingNote[2]));
   Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  ASSERT_GT(seen.screens.size(), 2u + 8 + 3 + 3 + 2);
   ExpectScreen(seen.screens[2 + 8 + 3 + 3 + 2], s);
 }
 
@@ -116,6 +118,7 @@ TEST(Dialogue, AFirmPremiumOfAMillionOverflowsThePicture) {
   Recorder seen(rig);
   rig.keys.Type("\r\r33580000\r146\r292\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 2u + 9 + 4 + 4 + 2);
   const Screen& s = seen.screens[2 + 9 + 4 + 4 + 2];
   EXPECT_EQ(s[14], Padded("Times  146   Principals =       \x9c%1004334 ", 6));
 }
@@ -127,6 +130,7 @@ TEST(Dialogue, EnterTypedAheadAnswersTheSecondWaitAtOnce) {
   rig.keys.Type("\x1b");  // seen at the first look of the input screen
   rig.keys.Type("1\r1\r0\r0\rn\r");
   RunWhole(rig);
+  ASSERT_GT(seen.screens.size(), 1u);
   ExpectScreen(seen.screens[1], AdvertScreen());
 }
 
@@ -143,7 +147,7 @@ TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
   rig.keys.Type("\r\r100000\r0\r0\r0\r");
   const auto result = RunWhole(rig);
   Screen s = Blank();
-  Put(s, 2, 1, ErrorReport(11, location::kFeesPerPrincipal));
+  Put(s, 2, 1, ErrorReport(11, 117));
   ExpectScreen(Of(result.screen), s);
   EXPECT_EQ(result.cursor.row, 2);
   EXPECT_EQ(result.cursor.column, 27);
@@ -155,7 +159,7 @@ TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
   rig.keys.Type("\r\r1E39\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 10), Padded("Gross fees           1E39", 6));
-  EXPECT_EQ(RowText(result.screen, 12), Padded(ErrorReport(6, location::kGrossFeesStore)));
+  EXPECT_EQ(RowText(result.screen, 12), Padded(ErrorReport(6, 103)));
   EXPECT_EQ(RowText(result.screen, 13), Padded(""));
 }
 
@@ -164,7 +168,7 @@ TEST(Dialogue, AnOverflowingLimitReportsBeforeTheScreenIsCleared) {
   rig.keys.Type("\r\r1\r1E38\r0\r0\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 17), Padded("Number of part time employees 0", 6));
-  EXPECT_EQ(RowText(result.screen, 19), Padded(ErrorReport(6, location::kHighRatioLimitStore)));
+  EXPECT_EQ(RowText(result.screen, 19), Padded(ErrorReport(6, 116)));
 }
 
 TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
@@ -172,7 +176,7 @@ TEST(Dialogue, AnOverflowingNumberAtAWaitReportsThere) {
   rig.keys.Type("9e99\r");
   const auto result = RunWhole(rig);
   EXPECT_EQ(RowText(result.screen, 21), Padded("Press RETURN 9e99"));
-  EXPECT_EQ(RowText(result.screen, 23), Padded(ErrorReport(6, location::kFirstWaitStore)));
+  EXPECT_EQ(RowText(result.screen, 23), Padded(ErrorReport(6, 101)));
 }
 
 TEST(Dialogue, BreakAtAWaitEndsAtOnceLeavingTheTypedText) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "bits.h"
 #include "calculator/calculator_rig.h"
 #include "calculator/texts.h"
 #include "numeric/format_picture.h"
@@ -15,7 +15,8 @@ namespace {
 using testing::CalculatorRig;
 using testing::Padded;
 
-std::uint32_t Bits(Single f) { return std::bit_cast<std::uint32_t>(f.Value()); }
+using testing::Bits;
+std::uint32_t Bits(Single f) { return Bits(f.Value()); }
 
 enum class Block { kNone, kReduction, kIncrease };
 
@@ -148,12 +149,18 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
     SCOPED_TRACE(e.name);
     CalculatorRig t;
     t.Calculate(e.gross, e.principals, e.full_time, e.part_time);
-    EXPECT_FLOAT_EQ(t.calculator.Premium.Value(), e.per_principal);
+    EXPECT_EQ(Bits(t.calculator.Premium), Bits(e.per_principal));
     EXPECT_EQ(t.calculator.EmployeeCount, e.employee_count);
     EXPECT_EQ(t.calculator.LowRatioLimit, e.low_limit);
     EXPECT_EQ(t.calculator.HighRatioLimit, e.high_limit);
     t.calculator.ShowResults();
-    EXPECT_FLOAT_EQ(t.calculator.PremiumPerPrincipal.Value(), e.per_principal);
+    EXPECT_EQ(Bits(t.calculator.PremiumPerPrincipal), Bits(e.per_principal));
+    // The firm premium, before any ratio block, ends the "Times" line.
+    const bool block = e.employee_count < e.low_limit || e.employee_count > e.high_limit;
+    const std::string times = t.Row(block ? 10 : 15);
+    const std::string firm = "\x9c" + FormatPicture("######.##", e.firm).text;
+    ASSERT_NE(times.find('\x9c'), std::string::npos) << times;
+    EXPECT_EQ(times.substr(times.find('\x9c'), firm.size()), firm) << times;
   }
 }
 
@@ -188,12 +195,12 @@ struct FailureCase {
 
 TEST(Premium, FailuresEndTheRunAtTheirOwnPoint) {
   const FailureCase cases[] = {
-      {"no principals", 100000, 0, 0, 0, 11, location::kFeesPerPrincipal},
-      {"no fees and no principals", 0, 0, 0, 0, 11, location::kFeesPerPrincipal},
-      {"fees per principal too large", 3e38f, 1e-10f, 0, 0, 6, location::kFeesPerPrincipal},
-      {"twice the principals", 1, 2e38f, 0, 0, 6, location::kLowRatioLimitStore},
-      {"five times the principals", 1, 1e38f, 0, 0, 6, location::kHighRatioLimitStore},
-      {"the employee count", 1, 1, 3e38f, 3e38f, 6, location::kEmployeeCountStore},
+      {"no principals", 100000, 0, 0, 0, 11, 117},
+      {"no fees and no principals", 0, 0, 0, 0, 11, 117},
+      {"fees per principal too large", 3e38f, 1e-10f, 0, 0, 6, 117},
+      {"twice the principals", 1, 2e38f, 0, 0, 6, 115},
+      {"five times the principals", 1, 1e38f, 0, 0, 6, 116},
+      {"the employee count", 1, 1, 3e38f, 3e38f, 6, 114},
   };
   for (const FailureCase& f : cases) {
     SCOPED_TRACE(f.name);

@@ -98,8 +98,7 @@ TEST(Report, APortFailingOnTheFirstByteReportsOneLineBelowTheCursor) {
   // The cursor stood at row 24, column 1: the report's line end scrolls once more.
   EXPECT_EQ(RowText(rig.display.last_grid, 22), Padded("Do you want a print ? (Y/N) ? y"));
   EXPECT_EQ(RowText(rig.display.last_grid, 23), Padded(""));
-  EXPECT_EQ(RowText(rig.display.last_grid, 24),
-            Padded(ErrorReport(27, location::kReportPerPrincipalText)));
+  EXPECT_EQ(RowText(rig.display.last_grid, 24), Padded(ErrorReport(27, 201)));
 }
 
 TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
@@ -109,8 +108,7 @@ TEST(Report, AFaultInTheMiddleKeepsTheBytesBeforeItAndSendsNoFormFeed) {
   Report("100000\r1\r0\r0\r", rig);
   EXPECT_EQ(rig.printer.bytes.size(), 100u);
   EXPECT_EQ(rig.printer.bytes.find('\x0c'), std::string::npos);
-  EXPECT_EQ(RowText(rig.display.last_grid, 21),
-            Padded(ErrorReport(57, location::kReportReduction.heading)));
+  EXPECT_EQ(RowText(rig.display.last_grid, 21), Padded(ErrorReport(57, 211)));
   EXPECT_EQ(rig.display.last_cursor.row, 21);  // reported from row 20, where the block moved it
 }
 
@@ -130,8 +128,7 @@ TEST(Report, APrintJobThatIsNotTakenIsReportedAtTheEnd) {
   rig.printer.finish_status.io_error = true;
   Report("100000\r1\r2\r0\r", rig);
   // Reported one line below where the report left the cursor, over what stands there.
-  EXPECT_EQ(RowText(rig.display.last_grid, 19).substr(0, 26),
-            ErrorReport(57, location::kReportFormFeedEnd));
+  EXPECT_EQ(RowText(rig.display.last_grid, 19).substr(0, 26), ErrorReport(57, 241));
   EXPECT_EQ(rig.printer.bytes.substr(rig.printer.bytes.size() - 3), "\x0c\r\n");
 }
 

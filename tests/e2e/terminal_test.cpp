@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "build_settings.h"
@@ -29,6 +30,46 @@ AdvertAddress BuiltAddress() {
   AdvertAddress address;
   for (std::size_t i = 0; i < 5; ++i) address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
   return address;
+}
+
+// The build's printer when it is a spool file named relative to the working directory (each
+// test runs the program in a directory of its own); empty for any other sink.
+fs::path SpoolFile() {
+  const std::string_view device = build::kPrinterDevice;
+  if (device.empty() || device[0] == '|' || device[0] == '/' || device == "cups" ||
+      device.rfind("cups:", 0) == 0)
+    return {};
+  return fs::path(device);
+}
+
+// Whether the text `marker` on a row captured with its attributes is in the terminal's default
+// colours and attributes: every SGR sequence before it has been undone.
+bool InDefaultColours(const std::string& row, const std::string& marker) {
+  const auto end = row.find(marker);
+  if (end == std::string::npos) return false;
+  bool foreground = false, background = false, other = false;
+  for (auto at = row.find("\x1b[", 0); at < end; at = row.find("\x1b[", at + 1)) {
+    const auto m = row.find('m', at);
+    if (m == std::string::npos || m > end) break;
+    std::istringstream codes(row.substr(at + 2, m - at - 2));
+    for (std::string code; std::getline(codes, code, ';');) {
+      const int n = code.empty() ? 0 : std::stoi(code);
+      if (n == 0) {
+        foreground = background = other = false;
+      } else if (n == 39) {
+        foreground = false;
+      } else if (n == 49) {
+        background = false;
+      } else if ((n >= 30 && n <= 38) || (n >= 90 && n <= 97)) {
+        foreground = true;
+      } else if ((n >= 40 && n <= 48) || (n >= 100 && n <= 107)) {
+        background = true;
+      } else {
+        other = true;
+      }
+    }
+  }
+  return !foreground && !background && !other;
 }
 
 // One run of the program in a fresh terminal, with the terminal's settings saved before and
@@ -73,6 +114,15 @@ class TerminalTest : public ::testing::Test {
         "[exit 0]");
     EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
+    // Wrapping at the margin, scrolling over the whole height and plain colours are back.
+    const auto modes = session->TerminalModes();
+    EXPECT_TRUE(modes.autowrap);
+    EXPECT_EQ(modes.scroll_top, 1);
+    EXPECT_EQ(modes.scroll_bottom, static_cast<int>(rows.size()));
+    const auto coloured = session->ScreenWithAttributes();
+    ASSERT_GE(coloured.size(), static_cast<std::size_t>(row));
+    EXPECT_TRUE(InDefaultColours(coloured[static_cast<std::size_t>(row - 1)], "[exit 0]"))
+        << coloured[static_cast<std::size_t>(row - 1)];
   }
   void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
   void EnterFigures(const std::vector<std::string>& figures) {
@@ -130,11 +180,22 @@ TEST_F(TerminalTest, FullRunOfExampleOne) {
 }
 
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
+  // The shell waits (at most five seconds) until the keys have reached the terminal, which
+  // echoes them in line mode; then the program starts.
   const std::string d = Quote(dir.string());
-  session = std::make_unique<TmuxSession>("cd " + d + " && sleep 1 && " + Quote(INDEMNITY_BINARY) +
-                                          "; touch done; exec sleep 600");
+  session = std::make_unique<TmuxSession>(
+      "cd " + d +
+      " && touch waiting && i=0 && while [ ! -e typed ] && [ $i -lt 500 ]; do sleep 0.01; "
+      "i=$((i+1)); done; " +
+      Quote(INDEMNITY_BINARY) + "; touch done; exec sleep 600");
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "waiting"); }));
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0"});
+  ASSERT_TRUE(session->WaitUntil([&] {
+    const auto rows = session->Screen();
+    return rows.size() >= 6 && rows[2].rfind("100000 ", 0) == 0 && rows[5].rfind("0 ", 0) == 0;
+  }));
+  std::ofstream(dir / "typed").close();
   ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
   EXPECT_EQ(session->Screen()[14],
             Utf8(Padded("Basic premium therefore becomes - \x9c  4455.00", 6)));
@@ -150,7 +211,7 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(22, 6);
   const std::string end = "\r\n";
-  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
+  EXPECT_EQ(testing::Slurp(dir / SpoolFile()),
             "Basic premium per Principal = \x9c  4950.00" + end +
                 "Times  1   Principals =       \x9c  4950.00" + end +
                 "Reduction of ten percent for" + end +
@@ -230,7 +291,7 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "0", "0", "0"});
   ExpectEnded(2, 27);
-  EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, location::kFeesPerPrincipal));
+  EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, 117));
 }
 
 TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
@@ -240,8 +301,7 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(24, 27);
-  EXPECT_EQ(session->Screen()[23].substr(0, 26),
-            ErrorReport(57, location::kReportPerPrincipalText));
+  EXPECT_EQ(session->Screen()[23].substr(0, 26), ErrorReport(57, 201));
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
 }
 

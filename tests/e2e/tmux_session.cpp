@@ -180,6 +180,21 @@ std::vector<std::string> TmuxSession::Screen() {
   return rows;
 }
 
+std::vector<std::string> TmuxSession::ScreenWithAttributes() {
+  std::istringstream lines(Tmux("capture-pane -p -e -N"));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+TmuxSession::Modes TmuxSession::TerminalModes() {
+  std::istringstream values(
+      Tmux("display-message -p '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}'"));
+  int wrap = -1, upper = -1, lower = -1;
+  values >> wrap >> upper >> lower;
+  return Modes{wrap == 1, upper + 1, lower + 1};
+}
+
 TmuxSession::Cursor TmuxSession::CursorAt() {
   std::istringstream values(Tmux("display-message -p '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
   int y = -1, x = -1, flag = 0;

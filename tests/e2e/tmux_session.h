@@ -33,6 +33,14 @@ class TmuxSession {
 
   // The 25 (or more) rows, each padded to the pane's width.
   std::vector<std::string> Screen();
+  // The rows with their colours and attributes as escape sequences.
+  std::vector<std::string> ScreenWithAttributes();
+  // Whether the terminal wraps at the margin, and its scroll region (1-based rows).
+  struct Modes {
+    bool autowrap;
+    int scroll_top, scroll_bottom;
+  };
+  Modes TerminalModes();
   // Row and column of the cursor (1-based), and whether it is shown.
   struct Cursor {
     int row, column;

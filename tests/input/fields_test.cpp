@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "bits.h"
 #include "numeric/numeric_faults.h"
 #include "numeric/parse_number.h"
 #include "numeric/run_time_error.h"
@@ -94,7 +94,7 @@ TEST(NumberField, TypedLinesGiveTheseStoredSingles) {
     const float stored = n.Store(NextNumberField(line)).Value();
     EXPECT_EQ(n.Pending(), c.error) << "'" << c.line << "'";
     if (c.error == kNoError) {
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(c.stored))
+      EXPECT_EQ(testing::Bits(stored), testing::Bits(c.stored))
           << "'" << c.line << "' gave " << stored;
     }
   }

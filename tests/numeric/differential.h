@@ -11,6 +11,7 @@
 #include <string>
 
 #include "extended_samples.h"
+#include "bits.h"
 
 namespace indemnity::differential {
 
@@ -104,13 +105,13 @@ inline std::string Check(Kind kind, const Operands& o) {
     }
     case Kind::kToSingle: {
       const RoundedSingle ours = ToSingle(o.a), theirs = x87::ToSingle(o.a);
-      if (std::bit_cast<std::uint32_t>(ours.value) == std::bit_cast<std::uint32_t>(theirs.value) &&
+      if (testing::BitCast<std::uint32_t>(ours.value) == testing::BitCast<std::uint32_t>(theirs.value) &&
           ours.faults == theirs.faults)
         return "";
       return "to-single " + Show(o.a) + ": ours " +
-             std::to_string(std::bit_cast<std::uint32_t>(ours.value)) + "/" +
+             std::to_string(testing::BitCast<std::uint32_t>(ours.value)) + "/" +
              std::to_string(ours.faults.bits) + ", x87 " +
-             std::to_string(std::bit_cast<std::uint32_t>(theirs.value)) + "/" +
+             std::to_string(testing::BitCast<std::uint32_t>(theirs.value)) + "/" +
              std::to_string(theirs.faults.bits);
     }
     case Kind::kFloor:
@@ -136,14 +137,14 @@ inline std::string Check(Kind kind, const Operands& o) {
       auto bits = static_cast<std::uint32_t>(o.bits);
       if ((o.bits >> 32) % 4 == 0) bits &= 0x807FFFFFu;  // denormals and zeros
       if ((o.bits >> 32) % 4 == 1) bits |= 0x7F800000u;  // infinities and not-a-number
-      const float f = std::bit_cast<float>(bits);
+      const float f = testing::BitCast<float>(bits);
       return unary(Extended(f), x87::FromSingle(f));
     }
     case Kind::kFromDouble: {
       std::uint64_t bits = o.bits;
       if (bits % 7 == 0) bits &= 0x800FFFFFFFFFFFFFu;
       if (bits % 7 == 1) bits |= 0x7FF0000000000000u;
-      const double d = std::bit_cast<double>(bits);
+      const double d = testing::BitCast<double>(bits);
       return unary(Extended(d), x87::FromDouble(d));
     }
   }

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include "bits.h"
 
 namespace indemnity {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::uint8_t kOverflow = Faults::kOverflow;
 Extended Bits(std::uint16_t sign_exponent, std::uint64_t significand) {
   return Extended::FromBits(sign_exponent, significand);
 }
-std::uint32_t SingleBits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t SingleBits(float f) { return testing::BitCast<std::uint32_t>(f); }
 
 enum class Op { kAdd, kSubtract, kMultiply, kDivide };
 
@@ -132,9 +133,9 @@ TEST(Extended, ConvertsIntegersSinglesAndDoublesExactly) {
   EXPECT_TRUE(Extended(std::int64_t{-1} << 63).SameBits(Bits(0xC03E, 1ull << 63)));
   EXPECT_TRUE(Extended(0.1f).SameBits(Bits(0x3FFB, 0xCCCCCD0000000000u)));
   EXPECT_TRUE(Extended(0.1).SameBits(Bits(0x3FFB, 0xCCCCCCCCCCCCD000u)));
-  EXPECT_TRUE(Extended(std::bit_cast<float>(1u)).SameBits(Bits(Extended::kBias - 149, 1ull << 63)));
+  EXPECT_TRUE(Extended(testing::BitCast<float>(1u)).SameBits(Bits(Extended::kBias - 149, 1ull << 63)));
   EXPECT_TRUE(
-      Extended(std::bit_cast<double>(1ull)).SameBits(Bits(Extended::kBias - 1074, 1ull << 63)));
+      Extended(testing::BitCast<double>(1ull)).SameBits(Bits(Extended::kBias - 1074, 1ull << 63)));
   EXPECT_TRUE(Extended(-0.0f).SameBits(Bits(0x8000, 0)));
 }
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
+#include "bits.h"
 #include "numeric/run_time_error.h"
 
 namespace indemnity {
@@ -98,8 +98,7 @@ TEST_F(NumericTest, ExpressionsKeepA64BitSignificandUntilTheStore) {
 TEST_F(NumericTest, TheTenthIsTheDoubleConstantAndTheProductStaysUnrounded) {
   const float premium = 7437.85888671875f;
   const Extended amount = n.Multiply(0.1, premium);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(n.Store(n.Add(premium, amount))),
-            std::bit_cast<std::uint32_t>(8181.64501953125f));
+  EXPECT_EQ(testing::Bits(n.Store(n.Add(premium, amount)).Value()), testing::Bits(8181.64501953125f));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include "bits.h"
 
 namespace indemnity {
 namespace {
@@ -13,7 +14,7 @@ TEST(ParseNumber, WorkedExampleRoundsOnceTo64BitsThenToSingle) {
   ASSERT_TRUE(parsed.good);
   EXPECT_EQ(parsed.end, 4u);
   EXPECT_TRUE(parsed.value.SameBits(Extended::FromBits(0x4004, 0xD133333333333333u)));
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(ToSingle(parsed.value).value), 0x42513333u);
+  EXPECT_EQ(testing::BitCast<std::uint32_t>(ToSingle(parsed.value).value), 0x42513333u);
 }
 
 TEST(ParseNumber, ReportsGoodOrBadAndWhereTheNumberEnds) {

@@ -158,7 +158,7 @@ TEST_F(TextScreenTest, LocateOutsideTheScreenIsErrorFiveAndMovesNothing) {
       ADD_FAILURE() << row << "," << column << " accepted";
     } catch (const RunTimeErrorRaised& e) {
       EXPECT_EQ(e.error, 5);
-      EXPECT_EQ(e.location, location::kScreenLocate);
+      EXPECT_EQ(e.location, 140);
     }
     ExpectCursor(7, 9);
   }
