@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The premium calculator: one straight main sequence over program-wide values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The premium scale, the employee count and limits, and the band walk.
 #include "calculator/calculator.h"
 #include "numeric/error_numbers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed report: the results again, recomputed, through the printer channel.
 #include "calculator/calculator.h"
 #include "calculator/texts.h"

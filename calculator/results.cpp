@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results screen, its ratio blocks and the print question.
 #include <new>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main sequence, the title, the explanation and advert screens, and the input screen.
 #include <utility>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the results screen shows and the report prints (code page 437: 9Ch is the pound).
 #pragma once
 

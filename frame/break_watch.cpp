@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/break_watch.h"
 
 #include "numeric/run_time_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Break key: recorded as it is struck, acted on only where the program checks for it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer channel: output items sent byte by byte, lines broken at 80 columns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port: takes one byte at a time and answers with its status.
 #pragma once
 

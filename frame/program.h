@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program frame: start-up, the services every stage shares, the error report and the end.
 #pragma once
 

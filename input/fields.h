@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking fields from the typed line, and the text operations of the print question.
 #pragma once
 

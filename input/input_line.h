@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one line buffer that the line editor fills and the field operations read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key as the line editor takes it, and where keys come from.
 #pragma once
 

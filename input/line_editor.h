@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompted line input: the prompt, the line editor with its echo, and the line end after Enter.
 #pragma once
 

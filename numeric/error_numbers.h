@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of every run-time error the program can meet; the report shows only the number.
 #pragma once
 

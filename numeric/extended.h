@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's arithmetic: numbers with a sign, a 15-bit exponent and a 64-bit significand
 // (the layout of the x87 extended format), in software, the same on every processor.
 // Every operation rounds once, to nearest with ties to even, and hands back its faults.

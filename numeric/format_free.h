@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free format: sign position, up to 16 significant digits, one trailing blank.
 #pragma once
 

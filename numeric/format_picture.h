@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering numbers through a picture such as "######.##".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The location number of every point of the program that can detect a run-time error.
 // Each point has its own fixed number; the report shows it after " at pgm-ctr:".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/numeric_faults.h"
 
 #include "numeric/run_time_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric model: single-precision stores, expressions with a 64-bit significand,
 // and faults held until the end of their statement.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one conversion of typed or listed decimal text into a number.
 #pragma once
 

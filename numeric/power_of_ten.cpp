@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/power_of_ten.h"
 
 #include <bit>

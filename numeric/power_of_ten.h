@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Powers of ten shared by number formatting and number parsing, the same on every machine.
 #pragma once
 

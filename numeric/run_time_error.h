@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a run leaves the running state early: a run-time error or a break.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stored single-precision value. It has no arithmetic of its own: it is read as the exact
 // Extended it holds, computed on through the numeric fault bookkeeping, and stored back by
 // its rounding store.

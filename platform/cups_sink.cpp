@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/cups_sink.h"
 
 #include <cups/cups.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's print service (CUPS) as the printer: one job per run, the report as UTF-8 text.
 #pragma once
 

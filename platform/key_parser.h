@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the terminal's input bytes into PC keys: a small state machine fed one byte at a time.
 //
 // Recognised (anything else after ESC [ or ESC O is dropped whole):

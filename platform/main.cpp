@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // indemnity: the solicitors' professional-indemnity premium calculator, on a Linux terminal.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port's waits: a byte or an open that the printer does not take is held up to the
 // port's time-out; a request to go (SIGTERM, SIGHUP) ends the run during the wait.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the printer's bytes go on this machine: a spool file, a printer device or a command.
 #pragma once
 

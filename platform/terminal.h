@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's terminal: taken over at start, given back exactly as it was on every way out.
 //
 // Sent at start:   ESC [ ? 25 l   hide the cursor          (undone by ESC [ ? 25 h)

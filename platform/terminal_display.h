@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mirrors the text screen's cells on the terminal: each write becomes one buffered frame of
 // the cells that changed, sent with a single write, the cursor placed once at its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from the terminal: waits in the kernel for a byte or a signal, never spinning.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report as the print service's plain-text document.
 #pragma once
 

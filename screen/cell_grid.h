@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen's cells in memory: the truth that every display mirrors.
 #pragma once
 

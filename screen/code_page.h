@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: the PC character set the screen shows and the keyboard types.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the text screen tells the device that shows it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80x25 text screen: the cell grid, the cursor and the rules that decide where text goes.
 #pragma once
 

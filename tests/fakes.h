@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test doubles for the devices: scripted keys, a manual break flag, a printer that captures
 // (and can fail), and a display that only counts what it is told.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a whole file in tests.
 #pragma once
 

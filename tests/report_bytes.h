@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of example 1 as the port receives it, and the text document the print service
 // should receive for it.
 #pragma once

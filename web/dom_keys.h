@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from the browser's keyboard events, as the PC keyboard delivers them.
 #pragma once
 

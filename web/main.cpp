@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // indemnity in a web page: the same calculator, its screen in the page, its keys from the
 // page's keyboard events, its report in the page's print view.
 #include "build_settings.h"

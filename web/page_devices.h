@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices of a run in the page: its screen element, its keyboard events, its Break key
 // and button, and its print view, reached through the page's script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions the page's script lends the program (web/page_library.js).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/report_pages.h"
 
 #include "screen/code_page.h"

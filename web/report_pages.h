@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer's bytes as the pages of a print view: code page 437 glyphs in UTF-8, each line
 // ended by '\n', a form feed ending the page.
 #pragma once

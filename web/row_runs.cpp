@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/row_runs.h"
 
 #include "screen/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen row as the page shows it: runs of cells in one colour, as their glyphs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mirrors the text screen's cells into the page: after each write, the rows that changed
 // and the cursor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port of the page: the report's bytes become the text of its print view.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software number type's operations beside the hardware x87's (x86 only): each x87
 // operation is one instruction between a clear and a read of its status word, as the
 // fault bookkeeping needs. Prints the ratios at the end.

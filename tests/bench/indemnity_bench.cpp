@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of the number conversions beside the standard library's nearest ones, and of a
 // whole scripted run of the first worked example. Prints the ratios at the end.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator over in-memory devices, run whole or stage by stage.
 #pragma once
 

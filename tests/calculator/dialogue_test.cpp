@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs in-process: scripted keys, the in-memory screen at each wait, the capturing printer.
 #include <gtest/gtest.h>
 

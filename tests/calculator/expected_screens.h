@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the dialogue as they must read, row by row (code page 437 text).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed report's exact bytes, and how it stops.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program printing example 1 through a print service of the test's own.
 #include <gtest/gtest.h>
 

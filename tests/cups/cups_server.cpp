@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cups_server.h"
 
 #include <cups/cups.h>

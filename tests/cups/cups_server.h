@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A print service of the test's own: cupsd as a child process with its own configuration,
 // spool and log directories and a unix socket, with queues whose devices save what they receive.
 // The machine's own print service is not touched.

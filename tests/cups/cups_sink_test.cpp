@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print service as the printer, against a cupsd of the test's own.
 #include "platform/cups_sink.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's end when its terminal's shell goes away: the kernel then sends the process
 // group a hang-up followed by a continue, at any moment of the program's exit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of a test build of the program in a fresh terminal, in a directory of its own, up to
 // the answer to the print question for example 1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printers that do not take the report: a port that waits, a print command that never ends.
 #include <fcntl.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal emulator, read back cell by cell.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal: a tmux server of its own, driven by send-keys and read
 // back with capture-pane.
 //

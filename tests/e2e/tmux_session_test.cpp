@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rig itself: every process a session starts is accounted for when the session ends.
 #include "tmux_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/printer_channel.h"
 
 #include <gtest/gtest.h>

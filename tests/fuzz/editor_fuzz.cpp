@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary keys into the line editor on the in-memory screen.
 #include <cstdint>
 #include <deque>

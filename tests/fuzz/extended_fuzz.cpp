@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every operation of the software arithmetic against the hardware x87 (x86 only), on
 // operands made from the fuzzer's bytes.
 #include <cstdint>

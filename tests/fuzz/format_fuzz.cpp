@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Free format and pictures with arbitrary values and pictures.
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary terminal bytes through the key parser; a 0xFF byte stands for the escape delay.
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed lines: the number and text fields, the store, and the text operations.
 #include <cmath>
 #include <cstdint>

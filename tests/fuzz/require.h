@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A property that must hold for every input: a failure stops the fuzzer with this input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/fields.h"
 
 #include <gtest/gtest.h>

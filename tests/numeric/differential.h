@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every operation of the software arithmetic against the x87, bit for bit and fault for fault.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long differential run: N operations of every kind against the x87, the kinds in
 // parallel. Usage: extended_differential [operations per kind] [seed]
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sample of every operation against the hardware x87 (x86 builds only); the long run is
 // the differential command of the fuzz tools.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operands for checking the arithmetic: random bits, and the hard places of rounding.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software arithmetic on exact cases that hold on every processor.
 #include "numeric/extended.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault bookkeeping over the software arithmetic: the same in every build and on every
 // processor.
 #include "numeric/numeric_faults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Powers of ten: exact up to 10^27, correctly rounded to 64 bits everywhere else.
 #include "numeric/power_of_ten.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware x87 unit in extended precision, as the reference the software arithmetic is
 // checked against. x86 only; every operation runs as its own instruction between a clear and
 // a read of the status word, so no optimiser can move the flags.

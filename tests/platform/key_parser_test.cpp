@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/key_parser.h"
 
 #include <gtest/gtest.h>

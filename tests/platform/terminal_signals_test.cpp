@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal dispositions the terminal layer leaves behind once it has given the terminal back.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard events as PC keys.
 #include "web/dom_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes, as JSON on standard output, what the in-process runs show: for each scripted run the
 // screen and cursor at every look at the keyboard, at the end, and the printer's bytes; and the
 // expected screens of example 1 and of the zero-principals error. The browser tests compare the

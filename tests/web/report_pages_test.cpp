@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer's bytes as the print view's pages, and the port that fills the view.
 #include "web/report_pages.h"
 

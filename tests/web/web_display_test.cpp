@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen mirrored into the page: colour runs, only the rows that changed, the cursor.
 #include "web/web_display.h"
 
