@@ -85,7 +85,6 @@ int main() {
     Calculator calculator(program, address);
     calculator.MainSequence();
   });
-  display.Flush();
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->SetFinalCursor(answer->row, answer->column);
   terminal->Restore();

@@ -29,7 +29,7 @@ class TerminalDisplay : public Display {
   // With frames held, the end of a write only gathers its changes; Flush sends them all as one
   // frame. The program flushes before every wait (for a key, for the printer) and at its end.
   void HoldFrames(bool hold) { hold_ = hold; }
-  void Flush();
+  void Flush() override;
   // Whether anything has been drawn yet: until then the terminal shows what the shell left.
   bool Drawn() const { return drawn_; }
 

@@ -38,6 +38,7 @@ void TextScreen::OpenScreen(int row, int column) {
 void TextScreen::CloseScreen() {
   visible_ = true;
   Show();
+  display_.Flush();
 }
 
 // The display has taken in the cells changed so far: they are no longer news.
