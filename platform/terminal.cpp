@@ -211,14 +211,9 @@ void Terminal::Resume() {
 void Terminal::Suspend() {
   WriteUntil(std::string_view(g_emergency, g_emergency_size), NowMs() + kRestoreWaitMs);
   ::tcsetattr(0, TCSANOW, &original_);
-  // Stop for real: the default action, then the handler again once continued.
-  std::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  std::raise(SIGTSTP);
-  Handle(SIGTSTP, OnSuspend);
+  // Stop for real. SIGSTOP, not SIGTSTP: a process group without a job-control shell above it
+  // (sh -c in a terminal emulator) would have SIGTSTP discarded by the kernel.
+  std::raise(SIGSTOP);
   Resume();
   g_resize = 1;  // repaint
 }

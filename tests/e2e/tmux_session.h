@@ -47,6 +47,8 @@ class TmuxSession {
   void KillPane();
   // The pane's terminal device.
   std::string PaneTty();
+  // Any other tmux command on this session's server ("pipe-pane ...", "send-keys -H a3").
+  std::string Command(const std::string& arguments) { return Tmux(arguments); }
 
  private:
   std::string Tmux(const std::string& arguments);
