@@ -88,6 +88,8 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
   }
   return ready();
 }
+// The shell creates the file before stty has written into it.
+bool Written(const fs::path& path) { return fs::exists(path) && fs::file_size(path) > 0; }
 bool Have(const std::string& tool) {
   return Shell("command -v " + tool + " >/dev/null 2>&1 && echo yes") == "yes\n";
 }
@@ -145,7 +147,7 @@ class QuirksTest : public ::testing::Test {
     for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(rows[i], Utf8(expected[i])) << "row " << i + 1;
   }
   void ExpectEnded(int row, int column) {
-    ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+    ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
     const auto rows = session->Screen();
     EXPECT_EQ(
         rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
@@ -229,7 +231,7 @@ TEST_F(QuirksTest, ALateCursorAnswerDoesNotReachTheShell) {
     ::kill(pid, SIGQUIT);
     std::this_thread::sleep_for(50ms);
   }
-  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "leftover"); }));
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(Slurp(dir / "leftover"), "");
@@ -295,7 +297,7 @@ TEST_F(QuirksTest, TerminateAndHangUpEndTheRunWhileOutputIsBlocked) {
     }
     std::printf("signal %d ended a run with blocked output in %lld ms\n", signal_number, took_ms);
     EXPECT_LT(took_ms, 3000);
-    ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+    ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
     EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
     fs::remove(dir / "after");
   }
@@ -305,7 +307,7 @@ TEST_F(QuirksTest, TerminateAndHangUpEndTheRunWhileOutputIsBlocked) {
 TEST_F(QuirksTest, AWindowOf80x24ThatDoesNotGrowIsRefusedWithAdvice) {
   Start(80, 24, "sleep 0.5; ");
   session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
-  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
   EXPECT_NE(Slurp(dir / "stderr").find("make the window at least 80 columns by 25 rows"),
             std::string::npos)
       << Slurp(dir / "stderr");
@@ -344,7 +346,7 @@ TEST_F(QuirksTest, InAnIso88591LocaleThePoundSignIsByteA3) {
     return asked != std::string::npos && raw.find('\xa3', asked) != std::string::npos;
   }));
   session->Keys({"C-\\"});
-  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
   const std::string raw = Slurp(dir / "raw");
   EXPECT_NE(raw.find("Basic premium per Principal = \xa3  4950.00"), std::string::npos);
   // The echo, one byte, in the cell after the question.
