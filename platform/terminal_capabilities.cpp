@@ -1,6 +1,9 @@
 #include "platform/terminal_capabilities.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/terminal_sequences.h"
 
 // The terminfo header defines a macro for every capability name: it comes last, and only here.
 #include <curses.h>
@@ -22,7 +25,7 @@ TerminalCapabilities ReadTerminalCapabilities() {
   int status = 0;
   if (setupterm(nullptr, 1, &status) != OK) return capabilities;
   capabilities.background_colour_erase = tigetflag("bce") > 0;
-  capabilities.erase_line = HasString("el", "\x1b[K");
+  capabilities.erase_line = HasString("el", std::string(sequence::kEraseToRowEnd).c_str());
   // The moves are sent as ANSI sequences: they are used only where terminfo has those.
   capabilities.relative_moves = HasString("cr", "\r") && HasString("cub1", "\b") &&
                                 HasString("cuu", "\x1b[%p1%dA") &&
