@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -395,8 +396,6 @@ TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
 TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
   if (!Have("xterm") || !Have("Xvfb"))
     GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
-  const int display_number = 200 + ::getpid() % 700;
-  const std::string display = ":" + std::to_string(display_number);
   auto spawn = [](std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -404,7 +403,12 @@ TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
     pid_t pid = 0;
     return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
   };
-  const pid_t server = spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  // The X server picks a free display number itself and says which on a pipe.
+  int number_pipe[2];
+  ASSERT_EQ(::pipe(number_pipe), 0);
+  const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
+                              "1024x768x24", "-nolisten", "tcp"});
+  ::close(number_pipe[1]);
   ASSERT_GT(server, 0);
   struct Reaper {
     pid_t pid;
@@ -413,8 +417,14 @@ TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
       ::waitpid(pid, nullptr, 0);
     }
   } server_reaper{server};
-  ASSERT_TRUE(
-      WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display_number)); }));
+  std::string number;
+  pollfd readable{number_pipe[0], POLLIN, 0};
+  char digit = 0;
+  while (::poll(&readable, 1, 10000) > 0 && ::read(number_pipe[0], &digit, 1) == 1 && digit != '\n')
+    number += digit;
+  ::close(number_pipe[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
   const std::string d = dir.string();
   const pid_t xterm =
       spawn({"xterm", "-display", display, "-geometry", "80x24", "-xrm",
