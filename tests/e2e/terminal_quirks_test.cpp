@@ -224,11 +224,16 @@ TEST_F(QuirksTest, ALateCursorAnswerDoesNotReachTheShell) {
   Start(80, 25, "sleep 1; ", "stty -icanon min 0 time 5; cat > leftover; ");
   const int server = ServerPid();
   const int shell = ShellPid();
+  const std::string tty = Quote(session->PaneTty());
   {
     Stopped held(server);  // the terminal takes output but answers nothing
     int pid = 0;
     ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(shell, "indemnity")) != 0; }));
-    std::this_thread::sleep_for(200ms);  // the query and the first screen are sent
+    // Once the terminal has left line mode the program watches for the break; the query follows.
+    ASSERT_TRUE(WaitFor([&] {
+      return Written(dir / "before") && Shell("stty -g < " + tty) != Slurp(dir / "before");
+    }));
+    std::this_thread::sleep_for(100ms);
     ::kill(pid, SIGQUIT);
     std::this_thread::sleep_for(50ms);
   }
