@@ -44,8 +44,11 @@ class ShowingPrinterPort : public PrinterPort {
 }  // namespace
 
 int main() {
+  // The locale decides the terminal's character set and nothing else: the rest of the program
+  // runs in the C locale, whatever the user's.
   std::setlocale(LC_CTYPE, "");
   const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
+  std::setlocale(LC_CTYPE, "C");
   std::string error;
   const auto terminal = platform::Terminal::Open(error);
   if (!terminal) {
