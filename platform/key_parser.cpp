@@ -186,12 +186,14 @@ void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(Key{0, scan::kAt});
   } else if (byte < 0x80) {
     keys.push_back(Key{byte, 0});
+  } else if (charset_ != nullptr && !charset_->Utf8()) {
+    if (const auto code = charset_->CodeOfByte(byte)) keys.push_back(Key{*code, 0});
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::kUtf8;
     continuation_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
   }
-  // Any other byte is not valid UTF-8 and is dropped.
+  // Any other byte is not valid UTF-8, or not in the character set, and is dropped.
 }
 
 void KeyParser::FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // indemnity: the solicitors' professional-indemnity premium calculator, on a Linux terminal.
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "frame/program.h"
 #include "platform/printer_sinks.h"
 #include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
 #include "screen/code_page.h"
@@ -16,33 +19,67 @@ namespace {
 
 using namespace indemnity;
 
-constexpr int kCursorQueryMs = 300;
+// How long after the cursor query its answer is still waited for at the end, so that a late one
+// does not reach the shell.
+constexpr int kCursorAnswerMs = 1000;
+
+// The screen is shown before every byte that may wait for the printer.
+class ShowingPrinterPort : public PrinterPort {
+ public:
+  ShowingPrinterPort(PrinterPort& port, platform::TerminalDisplay& display)
+      : port_(port), display_(display) {}
+  PortStatus Send(std::uint8_t byte) override {
+    display_.Flush();
+    return port_.Send(byte);
+  }
+  PortStatus Finish() override {
+    display_.Flush();
+    return port_.Finish();
+  }
+
+ private:
+  PrinterPort& port_;
+  platform::TerminalDisplay& display_;
+};
 
 }  // namespace
 
 int main() {
+  // The locale decides the terminal's character set and nothing else: the rest of the program
+  // runs in the C locale, whatever the user's.
+  std::setlocale(LC_CTYPE, "");
+  const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
+  std::setlocale(LC_CTYPE, "C");
   std::string error;
   const auto terminal = platform::Terminal::Open(error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  platform::TerminalDisplay display(*terminal);
-  platform::TerminalKeys keys(*terminal, [&] {
-    if (platform::TakeContinued()) terminal->Resume();
-    display.Repaint();
-  });
+  platform::TerminalDisplay display(*terminal, platform::ReadTerminalCapabilities(), charset);
+  // One frame for everything between two waits: each key's edit, the prompt and the screen before
+  // it, all shown before the program waits or ends.
+  display.HoldFrames(true);
+  platform::TerminalKeys keys(
+      *terminal, charset, [&] { display.Flush(); },
+      [&] {
+        if (platform::TakeSuspend()) {
+          display.Flush();
+          terminal->Suspend();
+        }
+        if (platform::TakeContinued()) terminal->Resume();
+        if (platform::TakeResize()) display.Repaint();
+      });
   platform::SignalBreakFlag break_flag;
   const auto printer = platform::OpenPrinterPort(build::kPrinterDevice);
+  ShowingPrinterPort shown_printer(*printer, display);
 
-  Devices devices{display, keys, break_flag, *printer};
-  if (const auto cursor = keys.QueryCursor(kCursorQueryMs)) {
-    devices.cursor_row = cursor->row;
-    devices.cursor_column = cursor->column;
-  } else {
-    devices.cursor_row = 25;  // no answer: assume the shell left its prompt at the bottom
-  }
+  // The cursor query is answered while the first screen is drawn; its answer matters only to a
+  // run that ends before anything is drawn. Until then the text screen's cursor is a guess: the
+  // bottom row, where a shell leaves its prompt.
+  keys.AskCursor();
   terminal->LimitScrollingToTheWindow();
+  Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
   AdvertAddress address;
   for (std::size_t i = 0; i < address.size(); ++i)
@@ -52,6 +89,8 @@ int main() {
     Calculator calculator(program, address);
     calculator.MainSequence();
   });
+  if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
+    terminal->SetFinalCursor(answer->row, answer->column);
   terminal->Restore();
   return status;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,6 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include "platform/terminal_sequences.h"
 
 namespace indemnity::platform {
 namespace {
@@ -16,14 +21,22 @@ namespace {
 volatile std::sig_atomic_t g_break = 0;
 volatile std::sig_atomic_t g_resize = 0;
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_suspend = 0;
 
 // What a crash handler needs to give the terminal back: fixed buffers, no allocation.
 termios g_original;
 bool g_has_original = false;
 char g_emergency[128];
 volatile std::size_t g_emergency_size = 0;
+int g_output = 1;
 
-volatile std::sig_atomic_t g_continued = 0;
+// How long output is still waited for once the run has been told to stop, and how long the
+// restoring bytes are given at the end.
+constexpr long long kStopWaitMs = 500;
+constexpr long long kRestoreWaitMs = 300;
+// How long a window asked to grow is given to do so.
+constexpr long long kResizeWaitMs = 1000;
 
 void OnBreak(int) { g_break = 1; }
 // SIGTERM and SIGHUP: a break, and a request to go that also ends a wait on the printer.
@@ -36,33 +49,14 @@ void OnContinue(int) {
   g_continued = 1;
   g_resize = 1;
 }
-void Handle(int signal_number, void (*handler)(int));
-
-// Suspended from outside: the terminal is given back for the time being, then the process
-// stops; once continued, it takes the terminal again and repaints.
-void OnSuspend(int) {
-  if (g_has_original) {
-    ssize_t ignored = ::write(1, g_emergency, g_emergency_size);
-    (void)ignored;
-    ::tcsetattr(0, TCSADRAIN, &g_original);
-  }
-  // Stop for real: the default action, with the signal no longer blocked by this handler.
-  std::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  std::raise(SIGTSTP);
-  Handle(SIGTSTP, OnSuspend);
-  g_continued = 1;
-  g_resize = 1;
-}
+// Only recorded: the main thread gives the terminal back and stops, between two frames.
+void OnSuspend(int) { g_suspend = 1; }
 
 void OnCrash(int signal_number) {
   if (g_has_original) {
-    ssize_t ignored = ::write(1, g_emergency, g_emergency_size);
+    ssize_t ignored = ::write(g_output, g_emergency, g_emergency_size);
     (void)ignored;
-    ::tcsetattr(0, TCSAFLUSH, &g_original);
+    ::tcsetattr(0, TCSANOW, &g_original);
   }
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
@@ -76,9 +70,30 @@ void Handle(int signal_number, void (*handler)(int)) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
-constexpr std::string_view kRestoreStart = "\x1b[0m";
+bool TooSmall(int descriptor, winsize& size) {
+  return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && (size.ws_col < 80 || size.ws_row < 25);
+}
+
+void SleepMs(long milliseconds) {
+  timespec pause{0, milliseconds * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
 
 }  // namespace
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+sigset_t WatchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP})
+    sigaddset(&set, s);
+  return set;
+}
 
 bool BreakSignalled() { return g_break != 0; }
 bool StopSignalled() { return g_stop != 0; }
@@ -87,8 +102,14 @@ bool TakeContinued() {
   g_continued = 0;
   return true;
 }
+bool TakeSuspend() {
+  if (g_suspend == 0) return false;
+  g_suspend = 0;
+  return true;
+}
 void RaiseBreak() { g_break = 1; }
 bool ResizeSignalled() { return g_resize != 0; }
+bool WakeSignalled() { return g_resize != 0 || g_continued != 0 || g_suspend != 0; }
 bool TakeResize() {
   if (g_resize == 0) return false;
   g_resize = 0;
@@ -107,11 +128,20 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     return nullptr;
   }
   winsize size{};
-  if (::ioctl(1, TIOCGWINSZ, &size) == 0 && (size.ws_col < 80 || size.ws_row < 25)) {
-    char text[128];
+  if (TooSmall(1, size)) {
+    // Many terminals grow on request; give the window a moment to do it.
+    const std::string ask =
+        sequence::ResizeWindow(std::max<int>(size.ws_row, 25), std::max<int>(size.ws_col, 80));
+    ssize_t ignored = ::write(1, ask.data(), ask.size());
+    (void)ignored;
+    const long long deadline = NowMs() + kResizeWaitMs;
+    while (TooSmall(1, size) && NowMs() < deadline) SleepMs(20);
+  }
+  if (TooSmall(1, size)) {
+    char text[192];
     std::snprintf(text, sizeof text,
                   "indemnity needs a terminal of at least 80 columns and 25 rows; this one has "
-                  "%d columns and %d rows",
+                  "%d columns and %d rows: make the window at least 80 columns by 25 rows",
                   size.ws_col, size.ws_row);
     error = text;
     return nullptr;
@@ -130,6 +160,16 @@ void Terminal::Start(const termios& original) {
   original_ = original;
   g_original = original;
   g_has_original = true;
+
+  // Output goes through a file description of our own, non-blocking, so that a terminal that
+  // stops taking output is waited for in poll, where signals are seen; whatever an earlier
+  // program left set on the shared description (O_NONBLOCK, say) makes no difference.
+  char name[256];
+  if (::ttyname_r(1, name, sizeof name) == 0) {
+    const int own = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own >= 0) output_ = own;
+  }
+  g_output = output_;
 
   Handle(SIGQUIT, OnBreak);
   Handle(SIGINT, OnBreak);
@@ -163,57 +203,111 @@ void Terminal::Start(const termios& original) {
   ::tcsetattr(0, TCSADRAIN, &raw_);
 
   // The hidden cursor is shown again at the very end, once it stands where it belongs.
-  Write("\x1b[?25l\x1b[?7l");
-  undo_ = {"\x1b[?7h"};
-  SetFinalCursor(1, 1);
+  std::string start(sequence::kHideCursor);
+  start += sequence::kNoAutoWrap;
+  Write(start);
+  undo_ = {std::string(sequence::kAutoWrap)};
+  UpdateEndBytes();
 }
 
 void Terminal::Resume() {
-  ::tcsetattr(0, TCSADRAIN, &raw_);
-  Write("\x1b[?25l\x1b[?7l");  // the repaint that follows sets the scroll region again
+  ::tcsetattr(0, TCSANOW, &raw_);
+  std::string again(sequence::kHideCursor);
+  again += sequence::kNoAutoWrap;  // the repaint that follows sets the scroll region again
+  Write(again);
+}
+
+void Terminal::Suspend() {
+  WriteUntil(std::string_view(g_emergency, g_emergency_size), NowMs() + kRestoreWaitMs);
+  ::tcsetattr(0, TCSANOW, &original_);
+  // Stop for real. SIGSTOP, not SIGTSTP: a process group without a job-control shell above it
+  // (sh -c in a terminal emulator) would have SIGTSTP discarded by the kernel.
+  std::raise(SIGSTOP);
+  Resume();
+  g_resize = 1;  // repaint
 }
 
 void Terminal::LimitScrollingToTheWindow() {
   // Setting the region homes the cursor: save and restore it around that.
-  Write(
-      "\x1b"
-      "7\x1b[1;24r\x1b"
-      "8");
-  undo_.push_back("\x1b[r");
-  SetFinalCursor(final_row_, final_column_);
+  std::string region(sequence::kSaveCursor);
+  region += sequence::kWindowScrollRegion;
+  region += sequence::kRestoreCursor;
+  Write(region);
+  undo_.push_back(std::string(sequence::kWholeScrollRegion));
+  UpdateEndBytes();
 }
 
 void Terminal::SetFinalCursor(int row, int column) {
+  final_known_ = true;
   final_row_ = row;
   final_column_ = column;
-  // The undo list in reverse, then the cursor (the scroll-region reset moves it home).
-  std::string bytes(kRestoreStart);
+  UpdateEndBytes();
+}
+
+// The undo list in reverse, then the cursor: placed where the text screen's cursor is, or, when
+// nothing was drawn, kept where it was across the scroll-region reset (which moves it home).
+void Terminal::UpdateEndBytes() {
+  std::string bytes(sequence::kResetColours);
+  if (!final_known_) bytes += sequence::kSaveCursor;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += *it;
-  char move[32];
-  std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
-  bytes += move;
-  bytes += "\x1b[?25h";
+  if (final_known_)
+    sequence::AppendCursorPosition(bytes, final_row_, final_column_);
+  else
+    bytes += sequence::kRestoreCursor;
+  bytes += sequence::kShowCursor;
   const std::size_t size = std::min(bytes.size(), sizeof g_emergency);
   g_emergency_size = 0;
   std::memcpy(g_emergency, bytes.data(), size);
   g_emergency_size = size;
 }
 
-void Terminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(1, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal has gone; nothing more can be shown
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+void Terminal::WaitWritable(long long deadline) {
+  const sigset_t watched = WatchedSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &watched, &previous);
+  int timeout = -1;
+  if (deadline != 0) timeout = static_cast<int>(std::max(0LL, deadline - NowMs()));
+  pollfd out{output_, POLLOUT, 0};
+  timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
+  const int ready = ::ppoll(&out, 1, timeout < 0 ? nullptr : &limit, &previous);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;
+}
+
+void Terminal::WriteUntil(std::string_view bytes, long long deadline) {
+  while (!bytes.empty() && !gone_) {
+    if (BreakSignalled() && stop_deadline_ == 0) stop_deadline_ = NowMs() + kStopWaitMs;
+    long long limit = deadline;
+    if (stop_deadline_ != 0) {
+      const long long stop_limit = deadline == 0 ? stop_deadline_ : stop_deadline_ + kRestoreWaitMs;
+      limit = limit == 0 ? stop_limit : std::min(limit, stop_limit);
+    }
+    const ssize_t n = ::write(output_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      gone_ = true;  // the terminal has gone; nothing more can be shown
+      return;
+    }
+    if (limit != 0 && NowMs() >= limit) return;  // given up: the run is ending
+    WaitWritable(limit);
   }
 }
+
+void Terminal::Write(std::string_view bytes) { WriteUntil(bytes, 0); }
 
 void Terminal::Restore() {
   if (restored_) return;
   restored_ = true;
-  Write(std::string_view(g_emergency, g_emergency_size));
-  ::tcsetattr(0, TCSADRAIN, &original_);
+  WriteUntil(std::string_view(g_emergency, g_emergency_size), NowMs() + kRestoreWaitMs);
+  // At once: waiting for the output to drain could wait for ever on a stalled terminal.
+  ::tcsetattr(0, TCSANOW, &original_);
   g_has_original = false;
+  if (output_ != 1) ::close(output_);
+  output_ = 1;
+  g_output = 1;
   // The break watch is removed; a late break signal can no longer change the exit status.
   std::signal(SIGTSTP, SIG_DFL);
   for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGWINCH, SIGCONT})

@@ -1,15 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The user's terminal: taken over at start, given back exactly as it was on every way out.
-//
-// Sent at start:   ESC [ ? 25 l   hide the cursor          (undone by ESC [ ? 25 h)
-//                  ESC [ ? 7 l    no automatic wrap        (undone by ESC [ ? 7 h)
-//                  ESC [ 6 n      where is the cursor?     (reply ESC [ row ; column R)
-//                  ESC 7 ESC [ 1 ; 24 r ESC 8              scroll region rows 1-24, the cursor
-//                                                          kept (undone by ESC [ r)
-// While running:   ESC [ row ; column H, ESC [ 0 ; fg ; bg m, ESC [ H ESC [ 2 J, LF on row 24
-//                  (scrolls the region), BEL, and UTF-8 glyphs.
-// At the end:      ESC [ 0 m, the undo list in reverse, the cursor at the text screen's cursor,
-//                  then the terminal modes as they were.
+// The user's terminal: taken over at start, given back exactly as it was on every way out. The
+// sequences it sends are listed in platform/terminal_sequences.h.
 #pragma once
 
 #include <signal.h>
@@ -36,14 +27,15 @@ class TerminalOutput {
 
 class Terminal final : public TerminalOutput {
  public:
-  // Takes over standard input and output; nothing when they are not a large enough terminal,
-  // with the reason in `error`.
+  // Takes over standard input and output; nothing when they are not a terminal, or one that
+  // stays smaller than 80x25 after being asked to grow, with the reason in `error`.
   static std::unique_ptr<Terminal> Open(std::string& error);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Writes all of `bytes` in one go (as far as the terminal takes them).
+  // Writes all of `bytes`, waiting for a terminal that is slow to take them; once the run has
+  // been told to stop, it waits no longer than a moment.
   void Write(std::string_view bytes) override;
   int InputDescriptor() const { return 0; }
   void SetFinalCursor(int row, int column) override;
@@ -52,20 +44,31 @@ class Terminal final : public TerminalOutput {
   // Takes the terminal's modes again after the process was stopped and continued; the display
   // then repaints.
   void Resume();
+  // Gives the terminal back, stops the process until it is continued, then takes it again.
+  void Suspend();
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
 
  private:
   Terminal() = default;
   void Start(const termios& original);
+  // Waits until the terminal takes more output, a signal comes or `deadline` (ms, 0: none)
+  // passes.
+  void WaitWritable(long long deadline);
+  void WriteUntil(std::string_view bytes, long long deadline);
+  void UpdateEndBytes();
 
   termios original_{};
   termios raw_{};
   struct sigaction hang_up_at_start_ {};
   std::vector<std::string> undo_;
   bool restored_ = false;
+  bool gone_ = false;
+  bool final_known_ = false;
   int final_row_ = 1;
   int final_column_ = 1;
+  int output_ = 1;               // a descriptor of our own on the terminal, never blocking
+  long long stop_deadline_ = 0;  // once told to stop: when output stops being waited for
 };
 
 // True once a break or hang-up signal arrived; `TakeResize` likewise for a window change.
@@ -76,7 +79,14 @@ void RaiseBreak();
 bool TakeResize();
 // True once after the process was continued from a stop.
 bool TakeContinued();
+// True once after a suspend (SIGTSTP) was asked for: the main thread then calls Suspend.
+bool TakeSuspend();
 bool ResizeSignalled();
+// A resize, a continue or a suspend is waiting to be dealt with.
+bool WakeSignalled();
+// The signals a wait must wake for.
+sigset_t WatchedSignals();
+long long NowMs();
 
 // The break flag of the real program: Ctrl-\ (the terminal's quit), SIGINT, SIGTERM, SIGHUP.
 class SignalBreakFlag : public BreakFlag {

@@ -8,32 +8,22 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <utility>
 #include <vector>
+
+#include "platform/terminal_sequences.h"
 
 namespace indemnity::platform {
 namespace {
 
 constexpr int kEscapeDelayMs = 50;
 
-sigset_t WatchedSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaddset(&set, s);
-  return set;
-}
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
-    : terminal_(terminal), on_resize_(std::move(on_resize)) {
+TerminalKeys::TerminalKeys(Terminal& terminal, const TerminalCharset& charset,
+                           std::function<void()> before_wait, std::function<void()> on_wake)
+    : terminal_(terminal), before_wait_(std::move(before_wait)), on_wake_(std::move(on_wake)) {
+  parser_.UseCharset(&charset);
   if (::ioctl(terminal_.InputDescriptor(), FIONREAD, &cooked_left_) != 0) cooked_left_ = 0;
 }
 
@@ -43,7 +33,7 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
   const sigset_t watched = WatchedSignals();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
-  if (BreakSignalled() || ResizeSignalled()) {
+  if (BreakSignalled() || WakeSignalled()) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return false;
   }
@@ -51,14 +41,15 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (ready < 0) return false;
+  // A break that came in the same wake-up as input wins: the input was typed after it.
+  if (ready < 0 || BreakSignalled()) return false;
   std::vector<Key> keys;
   if (ready == 0) {
     parser_.Timeout(keys);
   } else {
     unsigned char bytes[256];
     const ssize_t n = ::read(terminal_.InputDescriptor(), bytes, sizeof bytes);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) {
       RaiseBreak();  // the terminal has gone: end the run as a break would
       return false;
@@ -70,6 +61,10 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
       }
       parser_.Feed(bytes[i], keys);
     }
+    if (auto report = parser_.TakeCursorReport()) {
+      answer_ = report;
+      answer_owed_ = false;
+    }
   }
   keys_.insert(keys_.end(), keys.begin(), keys.end());
   return true;
@@ -77,10 +72,11 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
 
 std::optional<Key> TerminalKeys::WaitForKey() {
   while (keys_.empty()) {
+    if (before_wait_) before_wait_();
     if (ReadInput(parser_.Pending() ? kEscapeDelayMs : -1)) continue;
-    // A break goes back to the caller's check; a window change is dealt with here.
+    // A break goes back to the caller's check; the rest is dealt with here.
     if (BreakSignalled()) return std::nullopt;
-    if (TakeResize() && on_resize_) on_resize_();
+    if (WakeSignalled() && on_wake_) on_wake_();
   }
   const Key key = keys_.front();
   keys_.pop_front();
@@ -94,15 +90,20 @@ void TerminalKeys::DiscardWaiting() {
   parser_.Reset();
 }
 
-std::optional<CursorReport> TerminalKeys::QueryCursor(int timeout_ms) {
-  terminal_.Write("\x1b[6n");
-  const long long deadline = NowMs() + timeout_ms;
-  for (;;) {
-    if (auto report = parser_.TakeCursorReport()) return report;
-    const long long left = deadline - NowMs();
-    if (left <= 0 || BreakSignalled()) return std::nullopt;
-    ReadInput(static_cast<int>(left));
+void TerminalKeys::AskCursor() {
+  terminal_.Write(sequence::kAskCursor);
+  answer_owed_ = true;
+  asked_at_ = NowMs();
+}
+
+std::optional<CursorReport> TerminalKeys::SettleCursorQuery(int limit_ms) {
+  while (answer_owed_) {
+    const long long left = asked_at_ + limit_ms - NowMs();
+    if (left <= 0) break;
+    // Signals that come now have nothing left to stop; they only cut the wait short.
+    if (!ReadInput(static_cast<int>(left)) && (BreakSignalled() || WakeSignalled())) break;
   }
+  return answer_;
 }
 
 }  // namespace indemnity::platform

@@ -9,31 +9,42 @@
 #include "input/key.h"
 #include "platform/key_parser.h"
 #include "platform/terminal.h"
+#include "platform/terminal_charset.h"
 
 namespace indemnity::platform {
 
 class TerminalKeys : public KeySource {
  public:
-  // `on_resize` runs, between keys, after the terminal's window has changed size.
-  TerminalKeys(Terminal& terminal, std::function<void()> on_resize);
+  // `before_wait` runs whenever the wait is about to sleep (the display shows what it holds);
+  // `on_wake` runs, between keys, after a window change, a stop and continue, or a suspend.
+  TerminalKeys(Terminal& terminal, const TerminalCharset& charset,
+               std::function<void()> before_wait, std::function<void()> on_wake);
 
   std::optional<Key> WaitForKey() override;
   void DiscardWaiting() override;
 
-  // Asks the terminal where its cursor is; keys typed meanwhile are kept for later.
-  std::optional<CursorReport> QueryCursor(int timeout_ms);
+  // Asks the terminal where its cursor is, without waiting: the answer is taken in with the keys.
+  void AskCursor();
+  // At the end: waits for an answer still owed, so that it does not reach the shell, but no
+  // longer than `limit_ms` after it was asked for; the answer, if one came.
+  std::optional<CursorReport> SettleCursorQuery(int limit_ms);
 
  private:
-  // Waits up to `timeout_ms` (-1: no limit) for input; false when a signal came first.
+  // Waits up to `timeout_ms` (-1: no limit) for input; false when a signal came first. Bytes that
+  // arrive together with a break are left to the break's discard.
   bool ReadInput(int timeout_ms);
 
   Terminal& terminal_;
-  std::function<void()> on_resize_;
+  std::function<void()> before_wait_;
+  std::function<void()> on_wake_;
   KeyParser parser_;
   std::deque<Key> keys_;
   // Bytes typed before the terminal left line mode went through its input processing, which
   // turned Enter into a line feed; they are read back as typed.
   int cooked_left_ = 0;
+  bool answer_owed_ = false;
+  long long asked_at_ = 0;
+  std::optional<CursorReport> answer_;
 };
 
 }  // namespace indemnity::platform

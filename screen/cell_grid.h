@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace indemnity {
 
@@ -17,27 +18,50 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The grid also keeps the cells written since the display last took them in, so that a frame
+// costs in proportion to what changed. Clears and scrolls are told to the display apart and are
+// not recorded here.
 class CellGrid {
  public:
-  // Rows and columns count from 1.
-  Cell& At(int row, int column) { return cells_[Index(row, column)]; }
-  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
+  // Rows and columns count from 1. Writing access records the cell as changed.
+  Cell& At(int row, int column) {
+    const int index = Index(row, column);
+    if (!changed_[static_cast<std::size_t>(index)]) {
+      changed_[static_cast<std::size_t>(index)] = true;
+      changes_.push_back(static_cast<std::uint16_t>(index));
+    }
+    return cells_[static_cast<std::size_t>(index)];
+  }
+  const Cell& At(int row, int column) const {
+    return cells_[static_cast<std::size_t>(Index(row, column))];
+  }
+  const Cell& AtIndex(int index) const { return cells_[static_cast<std::size_t>(index)]; }
 
   void Fill(std::uint8_t attribute) { cells_.fill(Cell{' ', attribute}); }
 
   // Rows 2 to 24 move up one row, row 24 becomes blank, row 25 stays.
   void ScrollWindow(std::uint8_t attribute) {
-    for (int row = 1; row < kWindowRows; ++row)
-      for (int column = 1; column <= kColumns; ++column) At(row, column) = At(row + 1, column);
-    for (int column = 1; column <= kColumns; ++column)
-      At(kWindowRows, column) = Cell{' ', attribute};
+    for (std::size_t i = 0; i + kColumns < kWindowRows * kColumns; ++i)
+      cells_[i] = cells_[i + kColumns];
+    for (std::size_t i = (kWindowRows - 1) * kColumns; i < kWindowRows * kColumns; ++i)
+      cells_[i] = Cell{' ', attribute};
   }
 
-  friend bool operator==(const CellGrid&, const CellGrid&) = default;
+  // The cells written since the last ForgetChanges, as indices (row - 1) * 80 + column - 1.
+  const std::vector<std::uint16_t>& Changes() const { return changes_; }
+  void ForgetChanges() {
+    for (const std::uint16_t index : changes_) changed_[index] = false;
+    changes_.clear();
+  }
+
+  friend bool operator==(const CellGrid& a, const CellGrid& b) { return a.cells_ == b.cells_; }
+
+  static int Index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
 
  private:
-  static int Index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   std::array<Cell, kRows * kColumns> cells_{};
+  std::array<bool, kRows * kColumns> changed_{};
+  std::vector<std::uint16_t> changes_;
 };
 
 // Where the display's cursor goes; column 0 marks a scroll owed on row 24.

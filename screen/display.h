@@ -20,6 +20,9 @@ class Display {
   virtual void Bell() = 0;
   // The end of one write: everything changed is shown and the cursor placed, at once.
   virtual void Show(const CellGrid& grid, CursorState cursor) = 0;
+  // The end of the run: whatever the display still holds back goes out now, while the grid
+  // still exists.
+  virtual void Flush() {}
 };
 
 }  // namespace indemnity

@@ -39,12 +39,18 @@ void TextScreen::OpenScreen(int row, int column) {
 void TextScreen::CloseScreen() {
   visible_ = true;
   Show();
+  display_.Flush();
 }
 
-void TextScreen::Show() { display_.Show(grid_, CursorState{row_, column_, visible_}); }
+// The display has taken in the cells changed so far: they are no longer news.
+void TextScreen::Show() {
+  display_.Show(grid_, CursorState{row_, column_, visible_});
+  grid_.ForgetChanges();
+}
 
 void TextScreen::BlankAll() {
   grid_.Fill(attribute_);
+  grid_.ForgetChanges();
   display_.Cleared(attribute_);
   row_ = 1;
   column_ = 1;
@@ -101,6 +107,7 @@ void TextScreen::WriteChars(std::string_view text) {
 
 void TextScreen::ScrollWindow() {
   display_.Sync(grid_);
+  grid_.ForgetChanges();
   grid_.ScrollWindow(attribute_);
   display_.WindowScrolled(attribute_);
 }

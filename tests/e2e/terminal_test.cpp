@@ -33,16 +33,6 @@ AdvertAddress BuiltAddress() {
   return address;
 }
 
-// The build's printer when it is a spool file named relative to the working directory (each
-// test runs the program in a directory of its own); empty for any other sink.
-fs::path SpoolFile() {
-  const std::string_view device = build::kPrinterDevice;
-  if (device.empty() || device[0] == '|' || device[0] == '/' || device == "cups" ||
-      device.rfind("cups:", 0) == 0)
-    return {};
-  return fs::path(device);
-}
-
 // Whether the text `marker` on a row captured with its attributes is in the terminal's default
 // colours and attributes: every SGR sequence before it has been undone.
 bool InDefaultColours(const std::string& row, const std::string& marker) {
@@ -212,7 +202,8 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded(22, 6);
   const std::string end = "\r\n";
-  EXPECT_EQ(testing::Slurp(dir / SpoolFile()),
+  // The file program prints to the spool file lpt1.prn, whatever the build's printer.
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
             "Basic premium per Principal = \x9c  4950.00" + end +
                 "Times  1   Principals =       \x9c  4950.00" + end +
                 "Reduction of ten percent for" + end +

@@ -68,6 +68,8 @@ class TmuxSession {
   // ten seconds: a sanitizer build's leak check at exit, on a loaded machine, takes a second
   // or two).
   void SetEndLimit(std::chrono::milliseconds limit) { end_limit_ = limit; }
+  // Any other tmux command on this session's server ("pipe-pane ...", "send-keys -H a3").
+  std::string Command(const std::string& arguments) { return Tmux(arguments); }
 
  private:
   std::string Tmux(const std::string& arguments);

@@ -73,7 +73,7 @@ TEST_F(TerminalDisplayTest, TheWindowScrollsWithALineFeedInsideTheScrollRegion) 
   screen.Locate(24, 1);
   output.written.clear();
   screen.EndLine();
-  EXPECT_EQ(output.written, "\x1b[24;1H\n");
+  EXPECT_EQ(output.written, "\x1b[24H\n");
 }
 
 TEST_F(TerminalDisplayTest, AttributesBecomeTheTerminalsColours) {

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "platform/terminal_capabilities.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/terminal_sequences.h"
+
+// The terminfo header defines a macro for every capability name: it comes last, and only here.
+#include <curses.h>
+#include <term.h>
+
+namespace indemnity::platform {
+namespace {
+
+bool HasString(const char* name, const char* expected = nullptr) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return false;
+  return expected == nullptr || std::strcmp(value, expected) == 0;
+}
+
+}  // namespace
+
+TerminalCapabilities ReadTerminalCapabilities() {
+  TerminalCapabilities capabilities;
+  int status = 0;
+  if (setupterm(nullptr, 1, &status) != OK) return capabilities;
+  capabilities.background_colour_erase = tigetflag("bce") > 0;
+  capabilities.erase_line = HasString("el", std::string(sequence::kEraseToRowEnd).c_str());
+  // The moves are sent as ANSI sequences: they are used only where terminfo has those.
+  capabilities.relative_moves = HasString("cr", "\r") && HasString("cub1", "\b") &&
+                                HasString("cuu", "\x1b[%p1%dA") &&
+                                HasString("cud", "\x1b[%p1%dB") &&
+                                HasString("cuf", "\x1b[%p1%dC") && HasString("cub", "\x1b[%p1%dD");
+  capabilities.bright_colours = tigetnum("colors") >= 16;
+  capabilities.scroll_region = HasString("csr");
+  del_curterm(cur_term);
+  return capabilities;
+}
+
+}  // namespace indemnity::platform

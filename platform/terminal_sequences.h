@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Every escape sequence the program sends to the terminal and reads from it, in one place.
+//
+// Sent at start:    ESC [ 8 ; rows ; columns t   only when the window is smaller than 80x25: the
+//                                                window operation that asks it to grow
+//                   ESC [ ? 25 l                 hide the cursor            (undone: ESC [ ? 25 h)
+//                   ESC [ ? 7 l                  no automatic wrap          (undone: ESC [ ? 7 h)
+//                   ESC [ 6 n                    where is the cursor? (answer: ESC [ row ; col R)
+//                   ESC 7 ESC [ 1 ; 24 r ESC 8   scroll region rows 1-24, the cursor kept
+//                                                                           (undone: ESC [ r)
+// While running:    ESC [ row ; column H, ESC [ row H, ESC [ H     cursor position
+//                   ESC [ n A/B/C/D, ESC [ A/B/C/D                 cursor up/down/right/left
+//                   CR, LF (down one row; on row 24 it scrolls the region), BS (left one column)
+//                   ESC [ 0 ; fg ; bg m, ESC [ 0 ; fg ; bg ; 5 m   colours: fg 30-37 or 90-97
+//                                                (ESC [ 0 ; 1 ; 3x ; ... m on 8-colour terminals),
+//                                                bg 40-47, 5 blinking
+//                   ESC [ H ESC [ 2 J            clear the screen
+//                   ESC [ K                      erase to the end of the row
+//                   ESC [ 1 ; 24 r               the scroll region again after a change of size
+//                   ESC [ ? 25 h / ESC [ ? 25 l  show / hide the cursor
+//                   BEL, and the glyphs in UTF-8 or in the locale's single-byte character set.
+// At the end:       ESC [ 0 m, the undo list in reverse, the cursor placed (or, when nothing was
+//                   drawn, kept with ESC 7 ... ESC 8), ESC [ ? 25 h; the same while suspended.
+//
+// Read (the key parser, a byte-fed state machine; anything else after ESC [ or ESC O is dropped
+// whole):
+//   ESC [ A/B/C/D, ESC O A/B/C/D     Up, Down, Right, Left (modifiers ignored)
+//   ESC [ H/F, ESC O H/F              Home, End
+//   ESC [ n ~                         1/7 Home, 2 Insert, 3 Delete, 4/8 End, 5 PgUp, 6 PgDn,
+//                                     11-15 F1-F5, 17-21 F6-F10, 23/24 F11/F12
+//   ESC O P/Q/R/S, ESC [ P/Q/S        F1-F4
+//   ESC [ [ A-E                       F1-F5 (the Linux console)
+//   ESC [ Z                           Shift-Tab
+//   ESC O M                           keypad Enter
+//   ESC [ row ; column R              the answer to ESC [ 6 n: recorded, never a key
+//   ESC [ ? ... c and other private replies: dropped
+// A lone ESC (nothing after it within the escape delay) is Escape; ESC followed by any other
+// byte is Escape and then that byte. DEL and BS are Backspace (8), CR is Enter (13); other
+// control bytes are themselves. Text is UTF-8, or the locale's single-byte set, mapped to code
+// page 437; what it lacks is dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace indemnity::platform::sequence {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kNoAutoWrap = "\x1b[?7l";
+constexpr std::string_view kAutoWrap = "\x1b[?7h";
+constexpr std::string_view kAskCursor = "\x1b[6n";
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";
+constexpr std::string_view kWindowScrollRegion = "\x1b[1;24r";
+constexpr std::string_view kWholeScrollRegion = "\x1b[r";
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kEraseToRowEnd = "\x1b[K";
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kBackspace = '\b';
+constexpr char kBell = '\a';
+constexpr char kEscape = '\x1b';
+
+// ESC [ row ; column H, shortened where a number may be left out.
+void AppendCursorPosition(std::string& out, int row, int column);
+// ESC [ n A (up), B (down), C (right), D (left); n left out when 1.
+void AppendCursorMove(std::string& out, int count, char direction);
+// ESC [ 0 ; fg ; bg (; 5) m for a PC attribute; `bright_colours` false for 8-colour terminals.
+void AppendColours(std::string& out, int attribute, bool bright_colours);
+// ESC [ 8 ; rows ; columns t.
+std::string ResizeWindow(int rows, int columns);
+
+}  // namespace indemnity::platform::sequence

@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: MIT
+// The real program in terminals as people have them: a break typed together with keys, a stop
+// and a suspend, a cursor answer that comes late, a terminal left non-blocking or that stops
+// taking output, a window of 80x24, a single-byte locale, GNU screen and xterm.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calculator/expected_screens.h"
+#include "files.h"
+#include "screen/code_page.h"
+#include "tmux_session.h"
+
+extern char** environ;
+
+namespace indemnity::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testing::screens;
+using testing::Padded;
+using testing::Slurp;
+
+std::string Utf8(const std::string& text) { return Utf8FromCodePage(text); }
+
+// The parent and state of a process, from /proc; 0 and ' ' when it has gone.
+struct ProcessInfo {
+  int parent = 0;
+  char state = ' ';
+  std::string name;
+};
+ProcessInfo Info(int pid) {
+  const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+  const auto open = stat.find('(');
+  const auto close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  ProcessInfo info;
+  info.name = stat.substr(open + 1, close - open - 1);
+  std::istringstream rest(stat.substr(close + 2));
+  rest >> info.state >> info.parent;
+  return info;
+}
+bool Gone(int pid) {
+  const char state = Info(pid).state;
+  return state == ' ' || state == 'Z';
+}
+// A descendant of `root` (a process this test started) with the given name; 0 when none.
+int Descendant(int root, const std::string& name) {
+  std::vector<int> family{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return 0;
+    while (const dirent* entry = ::readdir(proc)) {
+      const int pid = std::atoi(entry->d_name);
+      if (pid <= 0 || std::find(family.begin(), family.end(), pid) != family.end()) continue;
+      const ProcessInfo info = Info(pid);
+      if (std::find(family.begin(), family.end(), info.parent) == family.end()) continue;
+      if (info.name == name && info.state != 'Z') {
+        ::closedir(proc);
+        return pid;
+      }
+      family.push_back(pid);
+      grew = true;
+    }
+    ::closedir(proc);
+  }
+  return 0;
+}
+bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = 5000ms) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return ready();
+}
+// The shell creates the file before stty has written into it.
+bool Written(const fs::path& path) { return fs::exists(path) && fs::file_size(path) > 0; }
+bool Have(const std::string& tool) {
+  return Shell("command -v " + tool + " >/dev/null 2>&1 && echo yes") == "yes\n";
+}
+
+// A process of the test's own (the tmux server of its session) held stopped, and continued
+// whatever way the test ends.
+class Stopped {
+ public:
+  explicit Stopped(int pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+  ~Stopped() { Continue(); }
+  void Continue() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    pid_ = 0;
+  }
+
+ private:
+  int pid_;
+};
+
+class QuirksTest : public ::testing::Test {
+ protected:
+  QuirksTest()
+      : dir(fs::temp_directory_path() /
+            ("indemnity-quirks-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~QuirksTest() override {
+    session.reset();
+    fs::remove_all(dir);
+  }
+  // The program in a fresh terminal, `before` its command line (a wrapper, settings), `after`
+  // it what the shell does next; the terminal's settings are saved on both sides.
+  void Start(int columns = 80, int rows = 25, const std::string& before = "",
+             const std::string& after = "") {
+    const std::string d = Quote(dir.string());
+    session = std::make_unique<TmuxSession>(
+        "cd " + d + " && stty -g > before && " + before + Quote(INDEMNITY_BINARY) +
+            " 2> stderr; echo \"[exit $?]\"; stty -g > after; " + after + "exec sleep 600",
+        columns, rows);
+  }
+  int ShellPid() { return std::stoi(session->Command("display-message -p '#{pane_pid}'")); }
+  int ServerPid() { return std::stoi(session->Command("display-message -p '#{pid}'")); }
+  int ProgramPid() {
+    const int shell = ShellPid();
+    int pid = 0;
+    WaitFor([&] { return (pid = Descendant(shell, "indemnity")) != 0; });
+    return pid;
+  }
+  void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
+  void ExpectTerminal(const Screen& expected) {
+    const auto rows = session->Screen();
+    ASSERT_GE(rows.size(), 25u);
+    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(rows[i], Utf8(expected[i])) << "row " << i + 1;
+  }
+  void ExpectEnded(int row, int column) {
+    ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
+    const auto rows = session->Screen();
+    EXPECT_EQ(
+        rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
+        "[exit 0]");
+    EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
+    EXPECT_TRUE(session->CursorAt().visible);
+  }
+  std::string Modes() { return Shell("stty -g < " + Quote(session->PaneTty())); }
+
+  fs::path dir;
+  std::unique_ptr<TmuxSession> session;
+};
+
+// Ctrl-\ and three keys in one write: the break wins and none of the keys is echoed. The race
+// is the kernel's, so it is run a few times.
+TEST_F(QuirksTest, ABreakTypedTogetherWithKeysWinsOverThem) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    Start();
+    WaitForFirstWait();
+    session->Keys({"C-\\", "xyz"});
+    ExpectEnded(21, 14);
+    EXPECT_EQ(session->Screen()[20], Padded("Press RETURN [exit 0]"));
+    fs::remove(dir / "after");
+  }
+}
+
+TEST_F(QuirksTest, AfterAStopAndContinueTheCursorIsShownAgain) {
+  Start();
+  WaitForFirstWait();
+  const int pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGSTOP);
+  ASSERT_TRUE(WaitFor([&] { return Info(pid).state == 'T'; }));
+  Shell("printf '\\033[H\\033[2J' > " + Quote(session->PaneTty()));
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen()[20].rfind("Press", 0) != 0; }));
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
+  ASSERT_TRUE(session->WaitUntil([&] { return session->CursorAt().visible; }));
+  EXPECT_EQ(session->CursorAt().row, 21);
+  EXPECT_EQ(session->CursorAt().column, 14);
+  session->Keys({"C-\\"});
+  ExpectEnded(21, 14);
+}
+
+// A suspend asked for from outside (as a shell's job control does) gives the terminal back
+// before the process stops, and takes it again, repainted, with the cursor shown, when continued.
+TEST_F(QuirksTest, ASuspendGivesTheTerminalBackAndAContinueTakesItAgain) {
+  Start();
+  WaitForFirstWait();
+  const int pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  const std::string running = Modes();
+  ::kill(pid, SIGTSTP);
+  ASSERT_TRUE(WaitFor([&] { return Info(pid).state == 'T'; }));
+  EXPECT_EQ(Modes(), Slurp(dir / "before"));
+  EXPECT_TRUE(session->CursorAt().visible);
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(WaitFor([&] { return Modes() == running; }));
+  ASSERT_TRUE(session->WaitUntil([&] { return session->CursorAt().visible; }));
+  ExpectTerminal(ExplanationScreen());
+  session->Type("7");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 7"));
+  EXPECT_EQ(session->CursorAt().column, 15);
+  session->Keys({"C-\\"});
+  ExpectEnded(21, 15);
+}
+
+// The terminal answers the cursor query only after the break has ended the run: the answer is
+// taken in by the program, not left for the shell to read.
+TEST_F(QuirksTest, ALateCursorAnswerDoesNotReachTheShell) {
+  // After the run the shell reads for half a second whatever is left in the terminal's input.
+  Start(80, 25, "sleep 1; ", "stty -icanon min 0 time 5; cat > leftover; ");
+  const int server = ServerPid();
+  const int shell = ShellPid();
+  const std::string tty = Quote(session->PaneTty());
+  {
+    Stopped held(server);  // the terminal takes output but answers nothing
+    int pid = 0;
+    ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(shell, "indemnity")) != 0; }));
+    // Once the terminal has left line mode the program watches for the break; the query follows.
+    ASSERT_TRUE(WaitFor([&] {
+      return Written(dir / "before") && Shell("stty -g < " + tty) != Slurp(dir / "before");
+    }));
+    std::this_thread::sleep_for(100ms);
+    ::kill(pid, SIGQUIT);
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "leftover"); }));
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(Slurp(dir / "leftover"), "");
+  EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
+}
+
+// Floods the terminal with repaints while it takes no output.
+void FloodWithRepaints(int pid) {
+  for (int i = 0; i < 150; ++i) {
+    ::kill(pid, SIGWINCH);
+    std::this_thread::sleep_for(3ms);
+  }
+}
+
+// The terminal's shared file description left non-blocking by an earlier program: the output
+// waits for the terminal instead of losing frames.
+TEST_F(QuirksTest, ATerminalLeftNonBlockingLosesNoFrames) {
+  Start(80, 25,
+        "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+        "exec @ARGV' ");
+  WaitForFirstWait();
+  const int pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  // The shared description is non-blocking, as set above.
+  const std::string fdinfo = Slurp("/proc/" + std::to_string(pid) + "/fdinfo/1");
+  const auto flags = fdinfo.find("flags:");
+  ASSERT_NE(flags, std::string::npos);
+  EXPECT_NE(std::stoi(fdinfo.substr(flags + 6), nullptr, 8) & O_NONBLOCK, 0) << fdinfo;
+  {
+    Stopped held(ServerPid());
+    FloodWithRepaints(pid);
+  }
+  ASSERT_TRUE(session->WaitUntil([&] {
+    return session->Screen()[20].rfind("Press RETURN", 0) == 0 && session->CursorAt().visible;
+  }));
+  std::this_thread::sleep_for(300ms);
+  ExpectTerminal(ExplanationScreen());
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  session->Keys({"C-\\"});
+  ExpectEnded(24, 14);
+}
+
+// A terminal that has stopped taking output: SIGTERM and SIGHUP still end the run at once, and
+// the terminal's modes are given back.
+TEST_F(QuirksTest, TerminateAndHangUpEndTheRunWhileOutputIsBlocked) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    Start();
+    WaitForFirstWait();
+    const int pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    long long took_ms = 0;
+    {
+      Stopped held(ServerPid());
+      FloodWithRepaints(pid);
+      const auto sent = std::chrono::steady_clock::now();
+      ::kill(pid, signal_number);
+      EXPECT_TRUE(WaitFor([&] { return Gone(pid); }, 5000ms));
+      took_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - sent)
+                    .count();
+    }
+    std::printf("signal %d ended a run with blocked output in %lld ms\n", signal_number, took_ms);
+    EXPECT_LT(took_ms, 3000);
+    ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
+    EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
+    fs::remove(dir / "after");
+  }
+}
+
+// tmux does not grow on request: after asking, the program says what to do and ends with 1.
+TEST_F(QuirksTest, AWindowOf80x24ThatDoesNotGrowIsRefusedWithAdvice) {
+  Start(80, 24, "sleep 0.5; ");
+  session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
+  EXPECT_NE(Slurp(dir / "stderr").find("make the window at least 80 columns by 25 rows"),
+            std::string::npos)
+      << Slurp(dir / "stderr");
+  EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
+  EXPECT_NE(Slurp(dir / "raw").find("\x1b[8;25;80t"), std::string::npos);
+}
+
+// A single-byte locale: the pound sign goes out as byte A3, and a typed A3 is the pound sign.
+TEST_F(QuirksTest, InAnIso88591LocaleThePoundSignIsByteA3) {
+  const fs::path locales = dir / "locales";
+  fs::create_directories(locales);
+  Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+        " >/dev/null 2>&1");
+  if (!fs::exists(locales / "en_GB.ISO-8859-1"))
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales)";
+  // A terminal with background colour erase, so that no painted blanks come between the
+  // question and the echo in the raw bytes.
+  Start(80, 25,
+        "sleep 0.5; TERM=xterm-256color LOCPATH=" + Quote(locales.string()) +
+            " LC_ALL=en_GB.ISO-8859-1 ");
+  session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
+  WaitForFirstWait();
+  session->Keys({"Enter", "Enter"});
+  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+  for (const char* figure : {"100000", "1", "0", "0"}) {
+    session->Type(figure);
+    session->Keys({"Enter"});
+  }
+  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+  const std::string question = "Do you want a print ? (Y/N) ? ";
+  session->Command("send-keys -H a3");
+  // tmux itself shows the byte as no character; the program's echo is read from the raw bytes.
+  ASSERT_TRUE(session->WaitUntil([&] {
+    const std::string raw = Slurp(dir / "raw");
+    const auto asked = raw.find(question);
+    return asked != std::string::npos && raw.find('\xa3', asked) != std::string::npos;
+  }));
+  session->Keys({"C-\\"});
+  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
+  const std::string raw = Slurp(dir / "raw");
+  EXPECT_NE(raw.find("Basic premium per Principal = \xa3  4950.00"), std::string::npos);
+  // The echo, one byte, in the cell after the question.
+  const auto asked = raw.find(question);
+  ASSERT_NE(asked, std::string::npos);
+  const std::string after = std::regex_replace(raw.substr(asked + question.size()),
+                                               std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+  EXPECT_EQ(after.substr(0, 1), "\xa3");
+  EXPECT_EQ(raw.find("\xc2\xa3"), std::string::npos);
+}
+
+// GNU screen erases without the background colour: the program paints its black itself. Read
+// back through tmux, around screen, with the colours of every cell.
+TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
+  if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
+  const fs::path sockets = dir / "screens";
+  fs::create_directories(sockets);
+  fs::permissions(sockets, fs::perms::owner_all);
+  {
+    std::ofstream rc(dir / "screenrc");
+    rc << "startup_message off\nterm screen\n";
+  }
+  const std::string d = Quote(dir.string());
+  session = std::make_unique<TmuxSession>(
+      "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
+      Quote((dir / "screenrc").string()) + " sh -c " +
+      Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done; sleep 600"));
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
+  EXPECT_EQ(Slurp(dir / "term"), "screen\n");
+  std::this_thread::sleep_for(200ms);
+  const std::string cells = session->Command("capture-pane -e -p -N");
+  // One colour setting at the start, grey on black, and none after it: every cell, blank or not,
+  // is grey on black.
+  std::size_t text = 0;
+  while (text < cells.size() && cells[text] == '\x1b') text = cells.find('m', text) + 1;
+  EXPECT_NE(cells.substr(0, text).find("40m"), std::string::npos) << cells.substr(0, 40);
+  EXPECT_EQ(cells.find('\x1b', text), std::string::npos) << cells;
+  const int pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+}
+
+// xterm under a virtual X server, with window operations allowed: it starts at 80x24, is asked
+// to grow, and the program runs at 80x25.
+TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
+  if (!Have("xterm") || !Have("Xvfb"))
+    GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
+  auto spawn = [](std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+  };
+  // The X server picks a free display number itself and says which on a pipe.
+  int number_pipe[2];
+  ASSERT_EQ(::pipe(number_pipe), 0);
+  const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
+                              "1024x768x24", "-nolisten", "tcp"});
+  ::close(number_pipe[1]);
+  ASSERT_GT(server, 0);
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } server_reaper{server};
+  std::string number;
+  pollfd readable{number_pipe[0], POLLIN, 0};
+  char digit = 0;
+  while (::poll(&readable, 1, 10000) > 0 && ::read(number_pipe[0], &digit, 1) == 1 && digit != '\n')
+    number += digit;
+  ::close(number_pipe[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+  const std::string d = dir.string();
+  const pid_t xterm =
+      spawn({"xterm", "-display", display, "-geometry", "80x24", "-xrm",
+             "XTerm*allowWindowOps: true", "-e", "sh", "-c",
+             "cd " + Quote(d) + " && stty size > before && " + Quote(INDEMNITY_BINARY) +
+                 " 2> stderr; echo $? > status; sleep 600"});
+  ASSERT_GT(xterm, 0);
+  Reaper xterm_reaper{xterm};
+  int pid = 0;
+  ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(xterm, "indemnity")) != 0; }, 10000ms));
+  const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
+  EXPECT_TRUE(WaitFor([&] { return Shell("stty -F " + Quote(tty) + " size") == "25 80\n"; }));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(Gone(pid)) << Slurp(dir / "stderr");  // running, not refused
+  EXPECT_EQ(Slurp(dir / "before"), "24 80\n");
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(
+      WaitFor([&] { return fs::exists(dir / "status") && !Slurp(dir / "status").empty(); }));
+  EXPECT_EQ(Slurp(dir / "status"), "0\n");
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
+}
+
+}  // namespace
+}  // namespace indemnity::e2e

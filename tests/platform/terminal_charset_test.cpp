@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "platform/terminal_charset.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "screen/code_page.h"
+
+namespace indemnity::platform {
+namespace {
+
+TEST(TerminalCharset, UnlessToldOtherwiseItIsUtf8) {
+  const TerminalCharset charset;
+  EXPECT_TRUE(charset.Utf8());
+  for (int code = 0; code < 256; ++code) {
+    std::string expected, got;
+    AppendGlyph(expected, static_cast<std::uint8_t>(code));
+    charset.Append(got, static_cast<std::uint8_t>(code));
+    EXPECT_EQ(got, expected) << code;
+    EXPECT_EQ(charset.Size(static_cast<std::uint8_t>(code)), expected.size());
+  }
+}
+
+TEST(TerminalCharset, TheCLocaleKeepsUtf8) {
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_TRUE(TerminalCharset::FromLocale().Utf8());
+}
+
+// Every glyph of the code page has a one-column printable ASCII stand-in, and ASCII is itself:
+// the columns stay right in any single-byte set.
+TEST(TerminalCharset, EveryGlyphHasAPlainPrintableStandIn) {
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = GlyphOf(static_cast<std::uint8_t>(code));
+    const char stand_in = PlainStandIn(glyph);
+    EXPECT_GE(stand_in, 0x20) << code;
+    EXPECT_LT(stand_in, 0x7F) << code;
+    if (glyph >= 0x20 && glyph < 0x7F) {
+      EXPECT_EQ(stand_in, static_cast<char>(glyph));
+    }
+  }
+  EXPECT_EQ(PlainStandIn(U'\u2500'), '-');  // box drawing, single horizontal
+  EXPECT_EQ(PlainStandIn(U'\u2551'), '|');  // double vertical
+  EXPECT_EQ(PlainStandIn(U'\u256C'), '+');  // double crossing
+  EXPECT_EQ(PlainStandIn(U'\u2592'), '#');  // medium shade
+}
+
+}  // namespace
+}  // namespace indemnity::platform
