@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -380,7 +381,12 @@ TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
   session = std::make_unique<TmuxSession>(
       "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
       Quote((dir / "screenrc").string()) + " sh -c " +
-      Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done; sleep 600"));
+      Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done"));
+  // screen's session runs apart from the pane's process group: end it, however the test ends.
+  struct QuitScreen {
+    std::string command;
+    ~QuitScreen() { std::system(command.c_str()); }
+  } quit{"SCREENDIR=" + Quote(sockets.string()) + " screen -X quit >/dev/null 2>&1"};
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
   EXPECT_EQ(Slurp(dir / "term"), "screen\n");
   std::this_thread::sleep_for(200ms);
