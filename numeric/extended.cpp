@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "numeric/extended.h"
 
-#include <bit>
-#include <cstring>
 #include <utility>
+
+#include "numeric/bit_cast.h"
 
 namespace indemnity {
 namespace {
-
-// The bits of a float or double as an integer, or back; std::bit_cast where every standard
-// library has it (the WebAssembly build's does not).
-template <typename To, typename From>
-To BitCast(const From& from) {
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &from, sizeof to);
-  return to;
-}
 
 __extension__ using Wide = unsigned __int128;
 

@@ -3,23 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "numeric/bit_cast.h"
 
 namespace indemnity::testing {
 
-// std::bit_cast for the tests' few uses.
-template <typename To, typename From>
-To BitCast(const From& from) {
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &from, sizeof to);
-  return to;
-}
+using indemnity::BitCast;
 
-inline std::uint32_t Bits(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+inline std::uint32_t Bits(float value) { return BitCast<std::uint32_t>(value); }
 
 }  // namespace indemnity::testing
