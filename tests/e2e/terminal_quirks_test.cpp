@@ -23,6 +23,7 @@
 
 #include "calculator/expected_screens.h"
 #include "files.h"
+#include "program_run.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 
@@ -36,8 +37,6 @@ using namespace std::chrono_literals;
 using namespace testing::screens;
 using testing::Padded;
 using testing::Slurp;
-
-std::string Utf8(const std::string& text) { return Utf8FromCodePage(text); }
 
 // The parent and state of a process, from /proc; 0 and ' ' when it has gone.
 struct ProcessInfo {
@@ -112,28 +111,13 @@ class Stopped {
   int pid_;
 };
 
-class QuirksTest : public ::testing::Test {
+class QuirksTest : public ProgramRun {
  protected:
-  QuirksTest()
-      : dir(fs::temp_directory_path() /
-            ("indemnity-quirks-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~QuirksTest() override {
-    session.reset();
-    fs::remove_all(dir);
-  }
   // The program in a fresh terminal, `before` its command line (a wrapper, settings), `after`
-  // it what the shell does next; the terminal's settings are saved on both sides.
+  // it what the shell does next.
   void Start(int columns = 80, int rows = 25, const std::string& before = "",
              const std::string& after = "") {
-    const std::string d = Quote(dir.string());
-    session = std::make_unique<TmuxSession>(
-        "cd " + d + " && stty -g > before && " + before + Quote(INDEMNITY_BINARY) +
-            " 2> stderr; echo \"[exit $?]\"; stty -g > after; " + after + "exec sleep 600",
-        columns, rows);
+    Run(INDEMNITY_BINARY, columns, rows, before, after);
   }
   int ShellPid() { return std::stoi(session->Command("display-message -p '#{pane_pid}'")); }
   int ServerPid() { return std::stoi(session->Command("display-message -p '#{pid}'")); }
@@ -143,25 +127,7 @@ class QuirksTest : public ::testing::Test {
     WaitFor([&] { return (pid = Descendant(shell, "indemnity")) != 0; });
     return pid;
   }
-  void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
-  void ExpectTerminal(const Screen& expected) {
-    const auto rows = session->Screen();
-    ASSERT_GE(rows.size(), 25u);
-    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(rows[i], Utf8(expected[i])) << "row " << i + 1;
-  }
-  void ExpectEnded(int row, int column) {
-    ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
-    const auto rows = session->Screen();
-    EXPECT_EQ(
-        rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
-        "[exit 0]");
-    EXPECT_EQ(Slurp(dir / "before"), Slurp(dir / "after"));
-    EXPECT_TRUE(session->CursorAt().visible);
-  }
   std::string Modes() { return Shell("stty -g < " + Quote(session->PaneTty())); }
-
-  fs::path dir;
-  std::unique_ptr<TmuxSession> session;
 };
 
 // Ctrl-\ and three keys in one write: the break wins and none of the keys is echoed. The race

@@ -14,7 +14,7 @@
 #include "build_settings.h"
 #include "calculator/expected_screens.h"
 #include "files.h"
-#include "numeric/locations.h"
+#include "program_run.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 
@@ -33,98 +33,13 @@ AdvertAddress BuiltAddress() {
   return address;
 }
 
-// Whether the text `marker` on a row captured with its attributes is in the terminal's default
-// colours and attributes: every SGR sequence before it has been undone.
-bool InDefaultColours(const std::string& row, const std::string& marker) {
-  const auto end = row.find(marker);
-  if (end == std::string::npos) return false;
-  bool foreground = false, background = false, other = false;
-  for (auto at = row.find("\x1b[", 0); at < end; at = row.find("\x1b[", at + 1)) {
-    const auto m = row.find('m', at);
-    if (m == std::string::npos || m > end) break;
-    std::istringstream codes(row.substr(at + 2, m - at - 2));
-    for (std::string code; std::getline(codes, code, ';');) {
-      const int n = code.empty() ? 0 : std::stoi(code);
-      if (n == 0) {
-        foreground = background = other = false;
-      } else if (n == 39) {
-        foreground = false;
-      } else if (n == 49) {
-        background = false;
-      } else if ((n >= 30 && n <= 38) || (n >= 90 && n <= 97)) {
-        foreground = true;
-      } else if ((n >= 40 && n <= 48) || (n >= 100 && n <= 107)) {
-        background = true;
-      } else {
-        other = true;
-      }
-    }
-  }
-  return !foreground && !background && !other;
-}
-
-// One run of the program in a fresh terminal, with the terminal's settings saved before and
-// after it, and its exit status shown where the shell would continue.
-class TerminalTest : public ::testing::Test {
+// The program as built, or another build of it, in a fresh terminal.
+class TerminalTest : public ProgramRun {
  protected:
-  TerminalTest()
-      : dir(fs::temp_directory_path() /
-            ("indemnity-e2e-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~TerminalTest() override {
-    session.reset();
-    fs::remove_all(dir);
-  }
   void Start(int columns = 80, int rows = 25, const std::string& environment = "",
              const std::string& program = INDEMNITY_BINARY) {
-    const std::string d = Quote(dir.string());
-    session = std::make_unique<TmuxSession>(
-        "cd " + d + " && stty -g > before && " + environment + Quote(program) +
-            " 2> stderr; echo \"[exit $?]\"; stty -g > after; exec sleep 600",
-        columns, rows);
+    Run(program, columns, rows, environment);
   }
-  void ExpectTerminal(const Screen& expected) {
-    const auto rows = session->Screen();
-    ASSERT_GE(rows.size(), 25u);
-    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(rows[i], Utf8(expected[i])) << "row " << i + 1;
-  }
-  void ExpectCursor(int row, int column) {
-    const auto cursor = session->CursorAt();
-    EXPECT_EQ(cursor.row, row);
-    EXPECT_EQ(cursor.column, column);
-  }
-  // The run has ended: its status where the cursor was, the terminal as it was before.
-  void ExpectEnded(int row, int column) {
-    ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
-    const auto rows = session->Screen();
-    EXPECT_EQ(
-        rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
-        "[exit 0]");
-    EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
-    EXPECT_TRUE(session->CursorAt().visible);
-    // Wrapping at the margin, scrolling over the whole height and plain colours are back.
-    const auto modes = session->TerminalModes();
-    EXPECT_TRUE(modes.autowrap);
-    EXPECT_EQ(modes.scroll_top, 1);
-    EXPECT_EQ(modes.scroll_bottom, static_cast<int>(rows.size()));
-    const auto coloured = session->ScreenWithAttributes();
-    ASSERT_GE(coloured.size(), static_cast<std::size_t>(row));
-    EXPECT_TRUE(InDefaultColours(coloured[static_cast<std::size_t>(row - 1)], "[exit 0]"))
-        << coloured[static_cast<std::size_t>(row - 1)];
-  }
-  void WaitForFirstWait() { ASSERT_TRUE(session->WaitForRow(21, "Press RETURN")); }
-  void EnterFigures(const std::vector<std::string>& figures) {
-    for (const std::string& figure : figures) {
-      session->Type(figure);
-      session->Keys({"Enter"});
-    }
-  }
-
-  fs::path dir;
-  std::unique_ptr<TmuxSession> session;
 };
 
 TEST_F(TerminalTest, FullRunOfExampleOne) {
