@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_main.h"
 #include "numeric/differential.h"
 #include "numeric/extended.h"
 
@@ -71,31 +70,12 @@ BENCHMARK(X87Divide);
 BENCHMARK(X87Store);
 #endif
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* op : {"Add", "Multiply", "Divide", "Store"}) {
-      const std::string ours = std::string("Soft") + op, theirs = std::string("X87") + op;
-      if (cpu_.count(ours) && cpu_.count(theirs) && cpu_[theirs] > 0)
-        std::printf("%s / %s: %.2f\n", ours.c_str(), theirs.c_str(), cpu_[ours] / cpu_[theirs]);
-    }
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return indemnity::bench::RunWithRatios(argc, argv,
+                                         {{"SoftAdd", "X87Add"},
+                                          {"SoftMultiply", "X87Multiply"},
+                                          {"SoftDivide", "X87Divide"},
+                                          {"SoftStore", "X87Store"}});
 }

@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "bench/ratio_main.h"
 #include "calculator/calculator_rig.h"
 #include "numeric/format_free.h"
 #include "numeric/format_picture.h"
@@ -59,32 +59,11 @@ BENCHMARK(ParseNumberCall);
 BENCHMARK(StrtoldCall);
 BENCHMARK(WholeRun)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {{"FormatFreeCall", "ToCharsCall"},
-                                                         {"FormatPictureCall", "ToCharsFixedCall"},
-                                                         {"ParseNumberCall", "StrtoldCall"}};
-    for (const auto& [ours, standard] : pairs)
-      if (cpu_.count(ours) && cpu_.count(standard) && cpu_[standard] > 0)
-        std::printf("%s / %s: %.2f\n", ours, standard, cpu_[ours] / cpu_[standard]);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return indemnity::bench::RunWithRatios(argc, argv,
+                                         {{"FormatFreeCall", "ToCharsCall"},
+                                          {"FormatPictureCall", "ToCharsFixedCall"},
+                                          {"ParseNumberCall", "StrtoldCall"}});
 }
