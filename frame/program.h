@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "frame/break_watch.h"
+#include "frame/break_flag.h"
 #include "frame/printer_channel.h"
 #include "frame/printer_port.h"
 #include "input/key.h"
-#include "input/line_editor.h"
+#include "input/line_input.h"
 #include "numeric/numeric_faults.h"
 #include "screen/display.h"
 #include "screen/text_screen.h"

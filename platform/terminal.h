@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/break_watch.h"
+#include "frame/break_flag.h"
 
 namespace indemnity::platform {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/break_watch.h"
+#include "frame/break_flag.h"
 #include "frame/printer_port.h"
 #include "frame/program.h"
 #include "input/key.h"

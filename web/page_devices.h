@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/break_watch.h"
+#include "frame/break_flag.h"
 #include "input/key.h"
 #include "web/web_display.h"
 #include "web/web_printer.h"

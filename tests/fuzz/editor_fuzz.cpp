@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "input/line_editor.h"
+#include "input/line_input.h"
 #include "numeric/run_time_error.h"
 #include "require.h"
 #include "screen/text_screen.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "input/line_editor.h"
+#include "input/line_input.h"
 
 #include <utility>
 

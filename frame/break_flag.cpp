@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frame/break_watch.h"
+#include "frame/break_flag.h"
 
 #include "numeric/run_time_error.h"
 
