@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/locations.h"
 #include "frame/program.h"
-#include "numeric/locations.h"
 #include "numeric/single.h"
 
 namespace indemnity {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The premium scale, the employee count and limits, and the band walk.
 #include "calculator/calculator.h"
-#include "numeric/error_numbers.h"
+#include "errors/error_numbers.h"
+#include "errors/run_time_error.h"
 #include "numeric/parse_number.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

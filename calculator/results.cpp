@@ -4,9 +4,9 @@
 
 #include "calculator/calculator.h"
 #include "calculator/texts.h"
+#include "errors/error_numbers.h"
+#include "errors/run_time_error.h"
 #include "input/fields.h"
-#include "numeric/error_numbers.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 

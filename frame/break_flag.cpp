@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frame/break_flag.h"
 
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 
 namespace indemnity {
 

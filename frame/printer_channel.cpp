@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "numeric/error_numbers.h"
+#include "errors/error_numbers.h"
+#include "errors/run_time_error.h"
 #include "numeric/format_free.h"
 #include "numeric/format_picture.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 

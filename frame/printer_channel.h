@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "errors/error_numbers.h"
 #include "frame/printer_port.h"
-#include "numeric/error_numbers.h"
 #include "numeric/extended.h"
 
 namespace indemnity {

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
+#include "errors/run_time_error.h"
+#include "frame/program_end.h"
 #include "numeric/format_free.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

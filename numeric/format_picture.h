@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/error_numbers.h"
+#include "errors/error_numbers.h"
 #include "numeric/extended.h"
 
 namespace indemnity {

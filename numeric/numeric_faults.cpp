@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "numeric/numeric_faults.h"
 
-#include "numeric/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace indemnity {
 

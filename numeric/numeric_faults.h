@@ -3,7 +3,7 @@
 // and faults held until the end of their statement.
 #pragma once
 
-#include "numeric/error_numbers.h"
+#include "errors/error_numbers.h"
 #include "numeric/extended.h"
 #include "numeric/single.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 
 namespace indemnity::platform {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 #include "platform/terminal.h"
 
 namespace indemnity::platform {

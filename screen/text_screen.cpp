@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "numeric/error_numbers.h"
+#include "errors/error_numbers.h"
+#include "errors/run_time_error.h"
 #include "numeric/format_free.h"
 #include "numeric/format_picture.h"
-#include "numeric/locations.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -13,6 +13,14 @@
 
 namespace indemnity {
 
+// The location numbers of the screen's own checks, which the calculator's fixed layout never
+// trips: a position off the screen, a number too large to show, a picture that cannot be used.
+namespace location {
+constexpr int kScreenLocate = 140;
+constexpr int kScreenNumber = 141;
+constexpr int kScreenPicture = 142;
+}  // namespace location
+
 class TextScreen {
  public:
   // `check_break` runs before every text or number item.

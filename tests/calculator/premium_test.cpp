@@ -7,8 +7,8 @@
 #include "bits.h"
 #include "calculator/calculator_rig.h"
 #include "calculator/texts.h"
+#include "errors/run_time_error.h"
 #include "numeric/format_picture.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

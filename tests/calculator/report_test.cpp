@@ -7,7 +7,6 @@
 #include "calculator/calculator_rig.h"
 #include "calculator/expected_screens.h"
 #include "calculator/texts.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

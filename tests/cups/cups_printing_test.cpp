@@ -6,10 +6,10 @@
 #include <string>
 
 #include "calculator/expected_screens.h"
+#include "calculator/locations.h"
 #include "cups_server.h"
 #include "e2e/print_run.h"
 #include "files.h"
-#include "numeric/locations.h"
 #include "report_bytes.h"
 
 namespace indemnity::e2e {

@@ -17,7 +17,7 @@
 #include "cups_server.h"
 #include "files.h"
 #include "frame/printer_channel.h"
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 #include "platform/printer_sinks.h"
 #include "report_bytes.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "calculator/expected_screens.h"
-#include "numeric/locations.h"
+#include "calculator/locations.h"
 #include "print_run.h"
 #include "report_bytes.h"
 

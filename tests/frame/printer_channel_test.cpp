@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "errors/run_time_error.h"
 #include "fakes.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

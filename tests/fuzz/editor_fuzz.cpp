@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "input/line_input.h"
-#include "numeric/run_time_error.h"
 #include "require.h"
 #include "screen/text_screen.h"
 

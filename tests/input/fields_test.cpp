@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bits.h"
+#include "errors/error_numbers.h"
 #include "numeric/numeric_faults.h"
 #include "numeric/parse_number.h"
-#include "numeric/run_time_error.h"
 
 namespace indemnity {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fakes.h"
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 
 namespace indemnity {
 namespace {

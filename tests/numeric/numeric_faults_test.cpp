@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "bits.h"
-#include "numeric/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace indemnity {
 namespace {

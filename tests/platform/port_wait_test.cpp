@@ -15,7 +15,7 @@
 
 #include "files.h"
 #include "frame/printer_channel.h"
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 #include "platform/printer_sinks.h"
 
 namespace indemnity::platform {

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "errors/run_time_error.h"
 #include "fakes.h"
-#include "numeric/locations.h"
-#include "numeric/run_time_error.h"
+#include "frame/program_end.h"
 
 namespace indemnity {
 namespace {
@@ -218,6 +218,20 @@ TEST_F(TextScreenTest, NumberThatIsNotFiniteIsErrorSixAndWritesNothing) {
     ADD_FAILURE();
   } catch (const RunTimeErrorRaised& e) {
     EXPECT_EQ(e.error, 6);
+    EXPECT_EQ(e.location, 141);
+  }
+  EXPECT_EQ(Row(2), Padded(""));
+  ExpectCursor(2, 2);
+}
+
+TEST_F(TextScreenTest, PictureWithoutANumberFieldIsErrorFiveAndWritesNothing) {
+  screen.Locate(2, 2);
+  try {
+    screen.WriteUsing("abc", 1.0f);
+    ADD_FAILURE();
+  } catch (const RunTimeErrorRaised& e) {
+    EXPECT_EQ(e.error, 5);
+    EXPECT_EQ(e.location, 142);
   }
   EXPECT_EQ(Row(2), Padded(""));
   ExpectCursor(2, 2);

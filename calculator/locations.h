@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The location number of every point of the program that can detect a run-time error.
-// Each point has its own fixed number; the report shows it after " at pgm-ctr:".
+// The location number of every point of the calculator that can detect a run-time error.
+// Each point has its own fixed number; the report shows it after " at pgm-ctr:". The screen's
+// own checks have theirs beside them (screen/text_screen.h).
 #pragma once
 
 namespace indemnity::location {
@@ -32,11 +33,6 @@ constexpr int kScreenFirmPremium = 130;
 constexpr int kScreenReduction = 131;
 constexpr int kScreenIncrease = 132;
 constexpr int kPrintAnswerStore = 133;
-
-// Screen services whose checks the calculator's fixed layout never trips.
-constexpr int kScreenLocate = 140;
-constexpr int kScreenNumber = 141;
-constexpr int kScreenPicture = 142;
 
 // The printed report: every item and line end in the order it is sent.
 constexpr int kReportPerPrincipalText = 201;
