@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "calculator/calculator_rig.h"
-#include "calculator/texts.h"
 #include "expected_screens.h"
 
 namespace indemnity {
@@ -106,10 +105,7 @@ TEST(Dialogue, ResultsWithoutARatioBlockAndWithTenPrincipals) {
   Screen s = Blank();
   Put(s, 13, 6, "Basic premium per Principal = \x9c  4950.00");
   Put(s, 15, 6, "Times  10   Principals =       \x9c 49500.00");
-  Put(s, 19, 1, std::string(text::kClosingNote[0]));
-  Put(s, 20, 1, std::string(text::kClosingNote[1]));
-  Put(s, 21, 1, std::string(text::kClosingNote[2]));
-  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  PutClosingNoteAndQuestion(s);
   ASSERT_GT(seen.screens.size(), 2u + 8 + 3 + 3 + 2);
   ExpectScreen(seen.screens[2 + 8 + 3 + 3 + 2], s);
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "calculator/calculator_rig.h"
-#include "calculator/texts.h"
 
 namespace indemnity::testing::screens {
 
@@ -82,6 +81,14 @@ inline Screen AdvertScreen(const AdvertAddress& address = kTestAddress) {
   return s;
 }
 
+// Below the results: the closing note and the print question.
+inline void PutClosingNoteAndQuestion(Screen& s) {
+  Put(s, 19, 1, "This shows you the basic premium. It does not take account of such");
+  Put(s, 20, 1, "things as claims experience loading which will be calculated from");
+  Put(s, 21, 1, "information which you probably do not have.");
+  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+}
+
 inline Screen QuestionWithBlock(const std::string& per_principal, const std::string& times,
                                 const std::string& heading, const std::string& ratio,
                                 const std::string& becomes) {
@@ -91,10 +98,7 @@ inline Screen QuestionWithBlock(const std::string& per_principal, const std::str
   Put(s, 12, 6, heading);
   Put(s, 13, 6, ratio);
   Put(s, 15, 6, becomes);
-  Put(s, 19, 1, std::string(text::kClosingNote[0]));
-  Put(s, 20, 1, std::string(text::kClosingNote[1]));
-  Put(s, 21, 1, std::string(text::kClosingNote[2]));
-  Put(s, 24, 1, "Do you want a print ? (Y/N) ? ");
+  PutClosingNoteAndQuestion(s);
   return s;
 }
 

@@ -6,7 +6,6 @@
 
 #include "bits.h"
 #include "calculator/calculator_rig.h"
-#include "calculator/texts.h"
 #include "errors/run_time_error.h"
 #include "numeric/format_picture.h"
 
@@ -68,19 +67,27 @@ TEST(Premium, WorkedExamplesToTheLastBitAndAsShown) {
     t.calculator.ShowResults();
     const bool block = e.block != Block::kNone;
     const int first = block ? 8 : 13;
-    EXPECT_EQ(t.Row(first), Padded(std::string(text::kPerPrincipal) + e.shown_per_principal, 6));
-    EXPECT_EQ(t.Row(first + 2), Padded(std::string(text::kTimes) + " " +
-                                           std::to_string(static_cast<int>(e.principals)) + " " +
-                                           std::string(text::kPrincipalsEquals) + e.shown_firm,
+    EXPECT_EQ(t.Row(first),
+              Padded(std::string("Basic premium per Principal = \x9c") + e.shown_per_principal, 6));
+    EXPECT_EQ(t.Row(first + 2), Padded("Times  " + std::to_string(static_cast<int>(e.principals)) +
+                                           "   Principals =       \x9c" + e.shown_firm,
                                        6));
     if (block) {
       const bool up = e.block == Block::kIncrease;
-      EXPECT_EQ(t.Row(12), Padded(up ? text::kIncreaseHeading : text::kReductionHeading, 6));
-      EXPECT_EQ(t.Row(13), Padded(std::string(up ? text::kIncreaseRatio : text::kReductionRatio) +
+      EXPECT_EQ(t.Row(12),
+                Padded(up ? "Increase of ten percent for" : "Reduction of ten percent for", 6));
+      EXPECT_EQ(t.Row(13), Padded(std::string(up ? "employee ratio of more than 5:1 - \x9c"
+                                                 : "employee ratio of less than 2:1 - \x9c") +
                                       e.shown_amount,
                                   6));
-      EXPECT_EQ(t.Row(15), Padded(std::string(text::kBecomes) + e.shown_new, 6));
+      EXPECT_EQ(t.Row(15),
+                Padded(std::string("Basic premium therefore becomes - \x9c") + e.shown_new, 6));
     }
+    EXPECT_EQ(t.Row(19),
+              Padded("This shows you the basic premium. It does not take account of such"));
+    EXPECT_EQ(t.Row(20),
+              Padded("things as claims experience loading which will be calculated from"));
+    EXPECT_EQ(t.Row(21), Padded("information which you probably do not have."));
   }
 }
 
@@ -175,17 +182,17 @@ TEST(Premium, NegativePrincipalsTakeTheIncreaseOfNothing) {
   CalculatorRig t;
   t.Calculate(5000, -2, 0, 0);
   t.calculator.ShowResults();
-  EXPECT_EQ(t.Row(12), Padded(text::kIncreaseHeading, 6));
-  EXPECT_EQ(t.Row(13), Padded(std::string(text::kIncreaseRatio) + "     0.00", 6));
+  EXPECT_EQ(t.Row(12), Padded("Increase of ten percent for", 6));
+  EXPECT_EQ(t.Row(13), Padded("employee ratio of more than 5:1 - \x9c     0.00", 6));
 }
 
 TEST(Premium, BothNegativeRunBothBlocksTheIncreaseOverTheReduction) {
   CalculatorRig t;
   t.Calculate(-100000, -1, -3, 0);  // -3 < -2 and -3 > -5
   t.calculator.ShowResults();
-  EXPECT_EQ(Bits(t.calculator.Premium), Bits(-4900.5f));                       // -4950 x 0.9 x 1.1
-  EXPECT_EQ(t.Row(12), Padded(std::string(text::kIncreaseHeading) + "r", 6));  // over "Reduction"
-  EXPECT_EQ(t.Row(15), Padded(std::string(text::kBecomes) + " -4900.50", 6));
+  EXPECT_EQ(Bits(t.calculator.Premium), Bits(-4900.5f));            // -4950 x 0.9 x 1.1
+  EXPECT_EQ(t.Row(12), Padded("Increase of ten percent forr", 6));  // over "Reduction"
+  EXPECT_EQ(t.Row(15), Padded("Basic premium therefore becomes - \x9c -4900.50", 6));
 }
 
 struct FailureCase {

@@ -6,7 +6,6 @@
 
 #include "calculator/calculator_rig.h"
 #include "calculator/expected_screens.h"
-#include "calculator/texts.h"
 
 namespace indemnity {
 namespace {
@@ -83,9 +82,9 @@ TEST(Report, PrintedAmountsEqualTheScreensInTheHalfwayCases) {
   for (const auto& [figures, shown] : cases) {
     Rig rig;
     const std::string printed = Report(figures, rig);
-    const std::string becomes = std::string(text::kBecomes) + shown + kEnd;
-    EXPECT_NE(printed.find(becomes), std::string::npos) << printed;
-    EXPECT_EQ(RowText(rig.display.last_grid, 14), Padded(std::string(text::kBecomes) + shown, 6));
+    const std::string becomes = "Basic premium therefore becomes - \x9c" + shown;
+    EXPECT_NE(printed.find(becomes + kEnd), std::string::npos) << printed;
+    EXPECT_EQ(RowText(rig.display.last_grid, 14), Padded(becomes, 6));
   }
 }
 
