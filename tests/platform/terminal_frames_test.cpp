@@ -10,7 +10,6 @@
 #include "calculator/calculator_rig.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_model.h"
-#include "platform/terminal_sequences.h"
 #include "screen/text_screen.h"
 
 namespace indemnity::platform {
@@ -32,31 +31,28 @@ class ModelOutput : public TerminalOutput {
   std::vector<std::string> frames;
 };
 
-// What the terminal is sent before the first frame and after the last.
-std::string StartBytes() {
-  std::string bytes(sequence::kHideCursor);
-  bytes += sequence::kNoAutoWrap;
-  bytes += sequence::kAskCursor;
-  bytes += sequence::kSaveCursor;
-  bytes += sequence::kWindowScrollRegion;
-  bytes += sequence::kRestoreCursor;
-  return bytes;
-}
-std::string EndBytes(int row, int column) {
-  std::string bytes(sequence::kResetColours);
-  bytes += sequence::kWholeScrollRegion;
-  bytes += sequence::kAutoWrap;
-  sequence::AppendCursorPosition(bytes, row, column);
-  bytes += sequence::kShowCursor;
-  return bytes;
-}
+// What the terminal is sent before the first frame, and after the last of a run that ends with
+// the cursor at row 24, column 1.
+const std::string kStartBytes =
+    "\x1b[?25l"   // hide the cursor
+    "\x1b[?7l"    // no automatic wrap
+    "\x1b[6n"     // where is the cursor?
+    "\0337"       // ESC 7: keep the cursor
+    "\x1b[1;24r"  // the scroll region rows 1-24
+    "\0338";      // ESC 8: the cursor back
+const std::string kEndBytes =
+    "\x1b[0m"     // colours reset
+    "\x1b[r"      // the whole screen scrolls
+    "\x1b[?7h"    // automatic wrap
+    "\x1b[24H"    // the cursor placed
+    "\x1b[?25h";  // and shown
 
 // A whole run of the program with frames held and shown at each wait for a key, as the real
 // program does, into a model terminal that is checked at every wait.
 struct HeldRun {
   explicit HeldRun(TerminalCapabilities capabilities = {})
       : model(capabilities.background_colour_erase), output(model), display(output, capabilities) {
-    model.Feed(StartBytes());
+    model.Feed(kStartBytes);
     display.HoldFrames(true);
     rig.keys.on_wait = [this](int) {
       display.Flush();
@@ -145,8 +141,7 @@ void WholeRun(Program& program) {
 TEST(HeldFrames, AWholeRunStaysWithinTheBytesOfACursesProgram) {
   HeldRun run;
   run.Run("\r\r100000\r1\r0\r0\rn\r", WholeRun);
-  const std::size_t total =
-      StartBytes().size() + run.output.written.size() + EndBytes(24, 1).size();
+  const std::size_t total = kStartBytes.size() + run.output.written.size() + kEndBytes.size();
   std::printf("terminal bytes for a whole run: %zu in %zu writes\n", total,
               run.output.frames.size() + 3);
   EXPECT_LE(total, 1910u);
@@ -233,7 +228,7 @@ TEST(HeldFrames, ARepaintSendsTheCursorsVisibilityAgain) {
   TextScreen screen(display, [] {});
   screen.ClearScreen();
   screen.SetCursorVisible(true);
-  model.Feed(sequence::kHideCursor);  // as a resume after a stop does
+  model.Feed("\x1b[?25l");  // hides the cursor, as a resume after a stop does
   display.Repaint();
   EXPECT_TRUE(model.CursorVisible());
   EXPECT_EQ(model.Differences(screen.Grid(), CursorState{1, 1, true}), "");
