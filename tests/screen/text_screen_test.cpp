@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -211,30 +212,31 @@ TEST_F(TextScreenTest, FitRuleCountsTheTrailingBlankOfANumber) {
   EXPECT_EQ(Row(4), Padded(" 2 "));
 }
 
-TEST_F(TextScreenTest, NumberThatIsNotFiniteIsErrorSixAndWritesNothing) {
-  screen.Locate(2, 2);
-  try {
-    screen.WriteNumber(Extended::Infinity());
-    ADD_FAILURE();
-  } catch (const RunTimeErrorRaised& e) {
-    EXPECT_EQ(e.error, 6);
-    EXPECT_EQ(e.location, 141);
+TEST_F(TextScreenTest, AnItemThatCannotBeShownIsAnErrorAtItsOwnPointAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(TextScreen&)> write;
+    int error, location;
+  };
+  const Case cases[] = {
+      {"a number that is not finite", [](TextScreen& s) { s.WriteNumber(Extended::Infinity()); }, 6,
+       141},
+      {"a picture without a number field", [](TextScreen& s) { s.WriteUsing("abc", 1.0f); }, 5,
+       142},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.Locate(2, 2);
+    try {
+      c.write(screen);
+      ADD_FAILURE();
+    } catch (const RunTimeErrorRaised& e) {
+      EXPECT_EQ(e.error, c.error);
+      EXPECT_EQ(e.location, c.location);
+    }
+    EXPECT_EQ(Row(2), Padded(""));
+    ExpectCursor(2, 2);
   }
-  EXPECT_EQ(Row(2), Padded(""));
-  ExpectCursor(2, 2);
-}
-
-TEST_F(TextScreenTest, PictureWithoutANumberFieldIsErrorFiveAndWritesNothing) {
-  screen.Locate(2, 2);
-  try {
-    screen.WriteUsing("abc", 1.0f);
-    ADD_FAILURE();
-  } catch (const RunTimeErrorRaised& e) {
-    EXPECT_EQ(e.error, 5);
-    EXPECT_EQ(e.location, 142);
-  }
-  EXPECT_EQ(Row(2), Padded(""));
-  ExpectCursor(2, 2);
 }
 
 TEST_F(TextScreenTest, ClearScreenBlanksRowTwentyFiveToo) {
