@@ -134,6 +134,8 @@
         deliver(keys.shift());
       } else {
         waiter = deliver;
+        // The time of the first screen that waits, for whoever measures the page.
+        if (performance.getEntriesByName('first-screen').length === 0) performance.mark('first-screen');
         announceChanges();
         screen.dataset.waiting = 'true';
       }

@@ -183,7 +183,7 @@ test('the first screen after loading, from the files the page ships', async () =
   const started = Date.now();
   await page.goto(url, {waitUntil: 'domcontentloaded'});
   await untilWaiting();
-  const firstScreenMs = await page.evaluate(() => performance.now());
+  const firstScreenMs = await page.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
   console.log(`# first screen ${Math.round(firstScreenMs)} ms after navigation start ` +
               `(${Date.now() - started} ms wall clock)`);
   const state = await screenState();
@@ -527,6 +527,7 @@ test('a first visit: the bytes it takes, and every file kept for offline use', a
     session.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
     await visit.goto(address, {waitUntil: 'load'});
     await untilWaiting(visit);
+    const firstScreenMs = await visit.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
     const kept = await visit.evaluate(async () => {
       const registration = await navigator.serviceWorker.ready;
       const names = await caches.keys();
@@ -534,7 +535,7 @@ test('a first visit: the bytes it takes, and every file kept for offline use', a
       return {active: registration.active !== null,
               files: (await cache.keys()).map((request) => new URL(request.url).pathname).sort()};
     });
-    console.log(`# first visit: ${bytes} bytes transferred`);
+    console.log(`# first visit: ${bytes} bytes transferred; the first screen by ${Math.round(firstScreenMs)} ms`);
     assert.ok(bytes <= 100 * 1024, `at most 100 KB for a first visit (${bytes})`);
     for (const file of ['indemnity.js', 'indemnity.wasm', 'page.js', 'indemnity.css', ''])
       assert.equal(encodings.get(address + file), 'br', `${file || 'the page'} in brotli`);
