@@ -26,14 +26,16 @@
   const keyboard = document.getElementById('keyboard');
   const announcer = document.getElementById('announcer');
 
-  // The 25 row elements, each holding its colour runs.
+  // The 25 row elements, each holding its colour runs; they join the page once it is scaled,
+  // so that measuring the font does not lay them out.
   const rows = [];
+  const rowsToShow = document.createDocumentFragment();
   for (let row = 1; row <= kRows; ++row) {
     const element = document.createElement('div');
     const blank = runElement(7, ' '.repeat(kColumns));
     blank.setAttribute('aria-hidden', 'true');
     element.appendChild(blank);
-    screen.appendChild(element);
+    rowsToShow.appendChild(element);
     rows.push(element);
   }
 
@@ -149,6 +151,17 @@
       return was;
     },
   };
+
+  // The program compiles while the rest of the page is set up; it runs once both are done.
+  let module = null;
+  status.textContent = 'Loading\u2026';
+  IndemnityModule({page}).then((loaded) => {
+    module = loaded;
+    status.textContent = '';
+    run();
+  }, (error) => {
+    status.textContent = 'The calculator could not be loaded: ' + error;
+  });
 
   // ---- The screen reader: at each wait for a key, the rows that changed since the last one.
 
@@ -375,7 +388,6 @@
 
   // ---- Runs: one calculation each; "Run again" starts a fresh one on the screen left behind.
 
-  let module = null;
   let printWhenEnded = false;
 
   async function run() {
@@ -410,24 +422,21 @@
     if (printWhenEnded) window.print();
   }
 
+  // The font is usually in by now (the page preloads it); if not, the screen fits again when
+  // it is.
   measureFont();
   fit();
-  document.fonts.load('16px "DejaVu Sans Mono"').then(() => {
-    measureFont();
-    fit();
-  });
+  screen.appendChild(rowsToShow);
+  if (!document.fonts.check('16px "DejaVu Sans Mono"')) {
+    document.fonts.load('16px "DejaVu Sans Mono"').then(() => {
+      measureFont();
+      fit();
+    });
+  }
   // The service worker keeps the page's files for the next visit, with or without a network.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('service-worker.js').catch(() => {});
     });
   }
-  status.textContent = 'Loading\u2026';
-  IndemnityModule({page}).then((loaded) => {
-    module = loaded;
-    status.textContent = '';
-    run();
-  }, (error) => {
-    status.textContent = 'The calculator could not be loaded: ' + error;
-  });
 })();
