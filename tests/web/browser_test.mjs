@@ -6,6 +6,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
+import {request as httpRequest} from 'node:http';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -572,6 +573,56 @@ test('after one visit the page opens and runs example 1 with the network gone', 
     assert.ok(await visit.evaluate(() => document.fonts.check('16px "DejaVu Sans Mono"')));
   } finally {
     await context.close();
+    server.kill();
+  }
+});
+
+// One request to the page's server, as it answers: status, headers and the body's length.
+function fetchRaw(address, method, headers) {
+  return new Promise((resolve, reject) => {
+    httpRequest(address, {method, headers}, (response) => {
+      let length = 0;
+      response.on('data', (chunk) => { length += chunk.length; });
+      response.on('end', () => resolve({status: response.statusCode, headers: response.headers, length}));
+    }).on('error', reject).end();
+  });
+}
+
+test('the server sends the compressed copy the browser takes, with its caching headers', async () => {
+  const {server, address} = await startServer();
+  try {
+    const wasm = readFileSync(join(site, 'indemnity.wasm')).length;
+    const cases = [
+      {accept: 'gzip, deflate, br', file: 'indemnity.wasm', encoding: 'br', length: readFileSync(join(site, 'indemnity.wasm.br')).length},
+      {accept: 'gzip', file: 'indemnity.wasm', encoding: 'gzip', length: readFileSync(join(site, 'indemnity.wasm.gz')).length},
+      {accept: 'br;q=0, gzip;q=0.5', file: 'indemnity.wasm', encoding: 'gzip'},
+      {accept: '', file: 'indemnity.wasm', encoding: undefined, length: wasm},
+      {accept: 'identity', file: 'indemnity.wasm', encoding: undefined, length: wasm},
+      {accept: 'br', file: '', encoding: 'br', type: 'text/html; charset=utf-8'},
+      {accept: 'br', file: 'DejaVuSansMono.woff2', encoding: undefined, vary: undefined, type: 'font/woff2'},
+      {accept: 'br', file: 'manifest.webmanifest', encoding: 'br', type: 'application/manifest+json'},
+    ];
+    for (const wanted of cases) {
+      const where = `${wanted.file || 'the page'} for "${wanted.accept}"`;
+      const answer = await fetchRaw(address + wanted.file, 'GET', {'Accept-Encoding': wanted.accept});
+      assert.equal(answer.status, 200, where);
+      assert.equal(answer.headers['content-encoding'], wanted.encoding, where);
+      assert.equal(answer.headers['vary'], 'vary' in wanted ? wanted.vary : 'Accept-Encoding', where);
+      assert.equal(answer.headers['cache-control'], 'no-cache', where);
+      assert.match(answer.headers['etag'], /^"[\w-]+"$/, where);
+      if (wanted.length !== undefined) assert.equal(answer.length, wanted.length, where);
+      if (wanted.type) assert.equal(answer.headers['content-type'], wanted.type, where);
+    }
+    // Revalidation: the same copy's tag answers 304 with nothing; another copy's does not.
+    const br = await fetchRaw(address + 'page.js', 'GET', {'Accept-Encoding': 'br'});
+    const again = await fetchRaw(address + 'page.js', 'GET', {'Accept-Encoding': 'br', 'If-None-Match': br.headers.etag});
+    assert.deepEqual([again.status, again.length, again.headers.etag], [304, 0, br.headers.etag]);
+    const plain = await fetchRaw(address + 'page.js', 'GET', {'If-None-Match': br.headers.etag});
+    assert.equal(plain.status, 200, 'another encoding, another tag');
+    // The copies themselves, and files of no known type, are not served.
+    for (const file of ['indemnity.wasm.br', 'page.js.gz', '../CMakeLists.txt'])
+      assert.equal((await fetchRaw(address + file, 'GET', {})).status, 404, file);
+  } finally {
     server.kill();
   }
 });
