@@ -541,6 +541,12 @@ test('a first visit: the bytes it takes, and every file kept for offline use', a
     for (const file of ['indemnity.js', 'indemnity.wasm', 'page.js', 'indemnity.css', ''])
       assert.equal(encodings.get(address + file), 'br', `${file || 'the page'} in brotli`);
     assert.ok(kept.active);
+    // It can be added to a home screen: Chromium finds nothing missing for that, in the
+    // browser's own profile (the visit's is incognito).
+    const own = await page.createCDPSession();
+    const {installabilityErrors} = await own.send('Page.getInstallabilityErrors');
+    await own.detach();
+    assert.deepEqual(installabilityErrors, []);
     for (const file of ['/', '/index.html', '/indemnity.js', '/indemnity.wasm', '/page.js', '/indemnity.css',
                         '/DejaVuSansMono.woff2', '/manifest.webmanifest', '/icon.svg', '/icon-192.png'])
       assert.ok(kept.files.includes(file), `${file} kept`);
