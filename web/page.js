@@ -306,7 +306,8 @@
     keyboardText = text;
     if (!event.isComposing) restKeyboard();
   });
-  keyboard.addEventListener('compositionend', restKeyboard);
+  // Some browsers send the composition's last input after its end: the rest waits for it.
+  keyboard.addEventListener('compositionend', () => setTimeout(restKeyboard));
   keyboard.addEventListener('focus', restKeyboard);
 
   // The keyboard the page last took keys from gets them back after a button.

@@ -471,16 +471,33 @@ test('a phone: touching the screen brings up its keyboard, which types example 1
                              autocapitalize: 'none', spellcheck: false, opacity: '0'});
     await expectAccessible('a phone', phone);
     const session = await phone.createCDPSession();
-    // Example 1, with a slip put right: 1000009, Backspace twice, 0.
+    await phone.evaluate(() => {
+      window.compositions = 0;
+      document.getElementById('keyboard').addEventListener('compositionstart', () => { window.compositions += 1; });
+    });
+    // Example 1 with slips put right: the fees typed digit by digit, 1000009, Backspace twice,
+    // 0; the principals as a word the keyboard composes, 2 then 21 put back to 2, committed,
+    // Backspace and 1; the employees composed and typed.
     const keys = ['Enter', 'Enter', '1', '0', '0', '0', '0', '0', '9', 'Backspace', 'Backspace', '0', 'Enter',
-                  '1', 'Enter', '0', 'Enter', '0', 'Enter'];
+                  {composing: ['2', '21', '2'], committed: '2'}, 'Backspace', '1', 'Enter',
+                  {composing: ['0'], committed: '0'}, 'Enter', '0', 'Enter'];
     for (const key of keys) {
       await untilWaiting(phone);
-      await softKey(phone, session, key);
+      if (typeof key === 'string') {
+        await softKey(phone, session, key);
+        continue;
+      }
+      for (const text of key.composing) {
+        await session.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+        await untilWaiting(phone);
+      }
+      await session.send('Input.insertText', {text: key.committed});
+      await phone.evaluate(() => new Promise((done) => setTimeout(done, 10)));
     }
     await untilWaiting(phone);
     const question = await phone.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => row.textContent));
     assert.deepEqual(question, expected.expected.question, 'the results');
+    assert.equal(await phone.evaluate(() => window.compositions), 2, 'two words composed');
     await softKey(phone, session, 'n');
     await untilWaiting(phone);
     await softKey(phone, session, 'Enter');
