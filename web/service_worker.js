@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Keeps the page's files so that it opens and runs without the network. The cache is named for
 // the files' contents (filled in when the site is built): a new build is a new cache, and the
-// old one goes once the new is complete.
+// old one goes once the new is complete. The kept files come first, so a new build shows from
+// the visit after the one that finds it.
 'use strict';
 
 const kCache = 'indemnity-@VERSION@';
