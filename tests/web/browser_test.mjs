@@ -26,6 +26,7 @@ let browser;
 let page;
 let profile;
 const requests = [];
+const failures = [];  // answers of 400 and above
 
 before(async () => {
   profile = mkdtempSync(join(tmpdir(), 'indemnity-chromium-'));
@@ -40,6 +41,9 @@ before(async () => {
   page = await browser.newPage();
   await page.setViewport({width: 1024, height: 768});
   page.on('request', (request) => requests.push(request.url()));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failures.push(`${response.status()} ${response.url()}`);
+  });
   // The print dialog cannot be answered headless: count the calls instead.
   await page.evaluateOnNewDocument(() => {
     window.printCalls = 0;
@@ -191,6 +195,10 @@ test('the first screen after loading, from the files the page ships', async () =
   expectScreen(state, {rows: expected.expected.explanation, cursor: [21, 14, true]}, 'explanation');
   const origin = new URL(url).origin;
   for (const requested of requests) assert.ok(requested.startsWith(origin + '/'), requested);
+  // Every file asked for is there, the icon the browser shows in its tab among them.
+  await page.waitForNetworkIdle({idleTime: 200, timeout: kStepMs});
+  assert.ok(requests.some((requested) => /\/icon\.svg$/.test(requested)), 'the icon asked for');
+  assert.deepEqual(failures, []);
   assert.ok(await page.evaluate(() => document.fonts.check('16px "DejaVu Sans Mono"')));
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 });
