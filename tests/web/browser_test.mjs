@@ -5,9 +5,9 @@
 // (JSON), the browser and a folder for screenshots in the environment.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import {request as httpRequest} from 'node:http';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {execFileSync, spawn} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -528,8 +528,8 @@ test('a phone: touching the screen brings up its keyboard, which types example 1
 });
 
 // A server of the test's own, to stop.
-async function startServer() {
-  const server = spawn(process.execPath, [new URL('../../web/serve.mjs', import.meta.url).pathname, site, '0'],
+async function startServer(folder = site) {
+  const server = spawn(process.execPath, [new URL('../../web/serve.mjs', import.meta.url).pathname, folder, '0'],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', (data) => resolve(String(data).trim()));
@@ -655,5 +655,41 @@ test('the server sends the compressed copy the browser takes, with its caching h
       assert.equal((await fetchRaw(address + file, 'GET', {})).status, 404, file);
   } finally {
     server.kill();
+  }
+});
+
+test('a new build replaces the kept files: a new cache, the old one gone', async () => {
+  const copy = mkdtempSync(join(tmpdir(), 'indemnity-site-'));
+  cpSync(site, copy, {recursive: true});
+  const {server, address} = await startServer(copy);
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    await visit.goto(address, {waitUntil: 'load'});
+    await visit.evaluate(() => navigator.serviceWorker.ready);
+    const cacheNames = () => visit.evaluate(() => caches.keys());
+    const [first] = await cacheNames();
+    assert.match(first, /^indemnity-[0-9a-f]{16}$/);
+
+    // The same files again make the same name; a changed page, another.
+    const worker = readFileSync(join(copy, 'service-worker.js'), 'utf8');
+    const kept = JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1])
+      .filter((file) => file !== './' && !file.startsWith('icon'));
+    const finish = () => execFileSync(process.execPath, [new URL('../../web/site.mjs', import.meta.url).pathname, copy, ...kept]);
+    finish();
+    assert.equal(readFileSync(join(copy, 'service-worker.js'), 'utf8'), worker, 'the same build, the same worker');
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8') + '<!-- the next build -->\n');
+    finish();
+
+    await visit.reload({waitUntil: 'load'});
+    await visit.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
+                                {timeout: kStepMs}, first);
+    await visit.reload({waitUntil: 'load'});
+    assert.match(await visit.content(), /the next build/);
+    await untilWaiting(visit);
+  } finally {
+    await context.close();
+    server.kill();
+    rmSync(copy, {recursive: true, force: true});
   }
 });
