@@ -1,5 +1,6 @@
-// The page around the calculator: the 80x25 screen in the DOM, the keyboard, the Break key
-// and button, the print view of the report and the end of a run.
+// The page around the calculator: the 80x25 screen in the DOM, the keyboard (a hardware one on
+// the screen, a phone's through a hidden text input), the Break key and button, what a screen
+// reader announces, the print view of the report and the end of a run.
 'use strict';
 
 (function () {
@@ -22,13 +23,19 @@
   const breakButton = document.getElementById('break');
   const runAgainButton = document.getElementById('run-again');
   const status = document.getElementById('status');
+  const keyboard = document.getElementById('keyboard');
+  const announcer = document.getElementById('announcer');
 
-  // The 25 row elements, each holding its colour runs.
+  // The 25 row elements, each holding its colour runs; they join the page once it is scaled,
+  // so that measuring the font does not lay them out.
   const rows = [];
+  const rowsToShow = document.createDocumentFragment();
   for (let row = 1; row <= kRows; ++row) {
     const element = document.createElement('div');
-    element.appendChild(runElement(7, ' '.repeat(kColumns)));
-    screen.appendChild(element);
+    const blank = runElement(7, ' '.repeat(kColumns));
+    blank.setAttribute('aria-hidden', 'true');
+    element.appendChild(blank);
+    rowsToShow.appendChild(element);
     rows.push(element);
   }
 
@@ -38,6 +45,27 @@
                      (attribute & 128 ? ' blink' : '');
     span.textContent = glyphs;
     return span;
+  }
+
+  // A row's trailing blanks are hidden from assistive technology, so that a screen reader
+  // reads its text and a blank row not at all; the spans keep every cell for the eye.
+  function hideTrailingBlanks(spans) {
+    for (let i = spans.length - 1; i >= 0; --i) {
+      const span = spans[i];
+      const text = span.textContent;
+      const kept = text.trimEnd().length;
+      if (kept === text.length) return;
+      if (kept === 0) {
+        span.setAttribute('aria-hidden', 'true');
+        continue;
+      }
+      const blanks = span.cloneNode(false);
+      blanks.textContent = text.slice(kept);
+      blanks.setAttribute('aria-hidden', 'true');
+      span.textContent = text.slice(0, kept);
+      span.after(blanks);
+      return;
+    }
   }
 
   // ---- The screen: rows and cursor as the program shows them.
@@ -79,6 +107,7 @@
       pendingRuns.appendChild(span);
     },
     endRow() {
+      hideTrailingBlanks([...pendingRuns.children]);
       rows[pendingRow - 1].replaceChildren(pendingRuns);
       pendingRow = null;
       pendingRuns = null;
@@ -107,6 +136,9 @@
         deliver(keys.shift());
       } else {
         waiter = deliver;
+        // The time of the first screen that waits, for whoever measures the page.
+        if (performance.getEntriesByName('first-screen').length === 0) performance.mark('first-screen');
+        announceChanges();
         screen.dataset.waiting = 'true';
       }
     },
@@ -119,6 +151,32 @@
       return was;
     },
   };
+
+  // The program compiles while the rest of the page is set up; it runs once both are done.
+  let module = null;
+  status.textContent = 'Loading\u2026';
+  IndemnityModule({page}).then((loaded) => {
+    module = loaded;
+    status.textContent = '';
+    run();
+  }, (error) => {
+    status.textContent = 'The calculator could not be loaded: ' + error;
+  });
+
+  // ---- The screen reader: at each wait for a key, the rows that changed since the last one.
+
+  let announced = [];
+
+  function rowTexts() {
+    return rows.map((row) => row.textContent.trimEnd());
+  }
+
+  function announceChanges() {
+    const texts = rowTexts();
+    const changed = texts.filter((text, i) => text !== '' && text !== announced[i]);
+    announced = texts;
+    announcer.textContent = changed.join('\n');
+  }
 
   // ---- The bell: 800 Hz for a quarter of a second, while output goes on.
 
@@ -165,34 +223,102 @@
     if (waiter) deliverWaiting(null);
   }
 
-  screen.addEventListener('keydown', (event) => {
+  function typeKey(typed) {
+    if (waiter) {
+      deliverWaiting(typed);
+    } else {
+      keys.push(typed);
+    }
+  }
+
+  // Tab and Shift+Tab are the calculator's keys; Alt+Q, which it does not use, leaves the
+  // screen for the buttons.
+  function isLeaveKey(event) {
+    return event.altKey && !event.ctrlKey && !event.metaKey && event.code === 'KeyQ';
+  }
+
+  function leaveScreen() {
+    const next = [breakButton, runAgainButton].find((button) => !button.hidden && !button.disabled);
+    if (next) next.focus();
+  }
+
+  function onKeyDown(event) {
     if (!running) return;  // after the end the keys are the browser's again
     event.preventDefault();
     event.stopPropagation();
     if (event.isComposing) return;
+    if (isLeaveKey(event)) {
+      leaveScreen();
+      return;
+    }
     if (isBreakKey(event)) {
       strikeBreak();
       return;
     }
     if (kModifierKeys.has(event.key) || event.metaKey) return;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    const typed = {
+    typeKey({
       key: event.key,
       modifiers: (event.ctrlKey ? kCtrlBit : 0) | (event.shiftKey ? kShiftBit : 0) |
                  (event.altKey ? kAltBit : 0) | (altGraph ? kAltGraphBit : 0),
-    };
-    if (waiter) {
-      deliverWaiting(typed);
-    } else {
-      keys.push(typed);
-    }
-  });
-  // Nothing the keys would do by default happens while the program runs.
-  for (const type of ['keyup', 'keypress']) {
-    screen.addEventListener(type, (event) => {
-      if (running) event.preventDefault();
     });
   }
+
+  screen.addEventListener('keydown', onKeyDown);
+  // Nothing the keys would do by default happens while the program runs.
+  for (const target of [screen, keyboard]) {
+    for (const type of ['keyup', 'keypress']) {
+      target.addEventListener(type, (event) => {
+        if (running) event.preventDefault();
+      });
+    }
+  }
+
+  // ---- A phone's keyboard: touching the screen focuses the hidden input, whose edits become
+  // keys. It holds one blank, so that Backspace always has something to delete; the text
+  // typed since the last look is the difference from what it held then.
+
+  const kKeyboardRest = ' ';
+  let keyboardText = kKeyboardRest;
+  keyboard.value = kKeyboardRest;
+
+  function restKeyboard() {
+    keyboard.value = kKeyboardRest;
+    keyboard.setSelectionRange(kKeyboardRest.length, kKeyboardRest.length);
+    keyboardText = kKeyboardRest;
+  }
+
+  keyboard.addEventListener('keydown', (event) => {
+    // A soft keyboard's keys come as edits of the input (key "Unidentified", code 229);
+    // a hardware keyboard's, Enter of a soft one included, as on the screen.
+    if (event.isComposing || event.key === 'Unidentified' || event.key === 'Process' ||
+        event.keyCode === 229) return;
+    onKeyDown(event);
+  });
+  keyboard.addEventListener('input', (event) => {
+    const text = keyboard.value;
+    if (running) {
+      let same = 0;
+      while (same < text.length && same < keyboardText.length && text[same] === keyboardText[same]) ++same;
+      for (let i = same; i < keyboardText.length; ++i) typeKey({key: 'Backspace', modifiers: 0});
+      for (const character of text.slice(same)) typeKey({key: character, modifiers: 0});
+    }
+    keyboardText = text;
+    if (!event.isComposing) restKeyboard();
+  });
+  // Some browsers send the composition's last input after its end: the rest waits for it.
+  keyboard.addEventListener('compositionend', () => setTimeout(restKeyboard));
+  keyboard.addEventListener('focus', restKeyboard);
+
+  // The keyboard the page last took keys from gets them back after a button.
+  let keysFrom = screen;
+  let pointerType = 'mouse';
+  screen.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
+  screen.addEventListener('click', (event) => {
+    const touched = (event.pointerType || pointerType) !== 'mouse';
+    keysFrom = touched ? keyboard : screen;
+    keysFrom.focus({preventScroll: touched});
+  });
 
   // The buttons act without taking the keyboard away from the screen.
   for (const button of [breakButton, runAgainButton]) {
@@ -200,17 +326,20 @@
   }
   breakButton.addEventListener('click', () => {
     strikeBreak();
-    screen.focus();
+    keysFrom.focus();
   });
   runAgainButton.addEventListener('click', () => run());
   screen.addEventListener('mousedown', () => screen.focus());
 
-  // ---- Scaling: the largest whole-pixel cell that lets the screen fit the window.
+  // ---- Scaling: the largest whole-pixel cell that lets the screen fit the window; where even
+  // the smallest does not fit its width (a phone), the cell that fills the width, in device
+  // pixels. Pinch-zoom stays the user's.
 
   let cellWidth = 9;
   let cellHeight = 17;
   let advance = 0.6;  // the font's advance width, in ems
   let lineSpan = 1.17;  // its height from ascender to descender, in ems
+  const kSmallestWholeCell = 6;
 
   function measureFont() {
     const probe = document.createElement('span');
@@ -229,22 +358,30 @@
   }
 
   function fit() {
-    const controls = document.getElementById('controls').getBoundingClientRect().height;
-    const roomWidth = window.innerWidth - 24;
-    const roomHeight = window.innerHeight - controls - 32;
-    let width = 6;
-    for (let w = 6; w <= 64; ++w) {
+    const frame = document.getElementById('console');
+    const padding = parseFloat(getComputedStyle(frame).paddingLeft) || 0;
+    const below = frame.getBoundingClientRect().height - document.getElementById('display').getBoundingClientRect().height;
+    // The width the page can give without scrolling, less the padding and the focus ring.
+    const roomWidth = document.documentElement.clientWidth - 2 * padding - 4;
+    const roomHeight = window.innerHeight - below - 4;
+    let width = 0;
+    for (let w = kSmallestWholeCell; w <= 64; ++w) {
       const h = Math.round((w / advance) * lineSpan);
-      if (kColumns * w > roomWidth || kRows * h > roomHeight) break;
+      if (kColumns * w > roomWidth || (w > kSmallestWholeCell && kRows * h > roomHeight)) break;
       width = w;
     }
-    cellWidth = width;
-    const fontSize = width / advance;
-    cellHeight = Math.round(fontSize * lineSpan);
     const root = document.documentElement.style;
+    if (width > 0) {
+      cellWidth = width;
+      cellHeight = Math.round((width / advance) * lineSpan);
+    } else {
+      const pixel = 1 / (window.devicePixelRatio || 1);
+      cellWidth = Math.max(pixel, Math.floor(roomWidth / kColumns / pixel) * pixel);
+      cellHeight = Math.ceil((cellWidth / advance) * lineSpan / pixel) * pixel;
+    }
     root.setProperty('--cell-width', cellWidth + 'px');
     root.setProperty('--cell-height', cellHeight + 'px');
-    root.setProperty('--font-size', fontSize.toFixed(3) + 'px');
+    root.setProperty('--font-size', (cellWidth / advance).toFixed(3) + 'px');
     placeCursor();
   }
 
@@ -252,7 +389,6 @@
 
   // ---- Runs: one calculation each; "Run again" starts a fresh one on the screen left behind.
 
-  let module = null;
   let printWhenEnded = false;
 
   async function run() {
@@ -266,7 +402,7 @@
     screen.dataset.state = 'running';
     screen.dataset.waiting = 'false';
     running = true;
-    screen.focus();
+    keysFrom.focus();
     try {
       await module.ccall('indemnity_run', 'number', ['number', 'number'],
                          [cursorState.row, cursorState.column], {async: true});
@@ -274,6 +410,11 @@
       status.textContent = 'The calculator stopped: ' + error;
     }
     running = false;
+    // The run's cursor goes with it, as a terminal's shell would show its own.
+    cursorState.visible = false;
+    screen.dataset.cursorVisible = 'false';
+    placeCursor();
+    announceChanges();
     waiter = null;
     screen.dataset.waiting = 'false';
     screen.dataset.state = 'ended';
@@ -282,18 +423,21 @@
     if (printWhenEnded) window.print();
   }
 
+  // The font is usually in by now (the page preloads it); if not, the screen fits again when
+  // it is.
   measureFont();
   fit();
-  document.fonts.load('16px "DejaVu Sans Mono"').then(() => {
-    measureFont();
-    fit();
-  });
-  status.textContent = 'Loading\u2026';
-  IndemnityModule({page}).then((loaded) => {
-    module = loaded;
-    status.textContent = '';
-    run();
-  }, (error) => {
-    status.textContent = 'The calculator could not be loaded: ' + error;
-  });
+  screen.appendChild(rowsToShow);
+  if (!document.fonts.check('16px "DejaVu Sans Mono"')) {
+    document.fonts.load('16px "DejaVu Sans Mono"').then(() => {
+      measureFont();
+      fit();
+    });
+  }
+  // The service worker keeps the page's files for the next visit, with or without a network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    });
+  }
 })();

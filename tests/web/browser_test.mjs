@@ -1,15 +1,22 @@
 // The page in headless Chromium: whole runs typed key by key, each screen compared cell by cell
-// with the in-process run of the same keys; break, report, print view, scaling, focus.
-// Run by tools/test-web, which passes the page's address, the in-process runs (JSON), the
-// browser and a folder for screenshots in the environment.
+// with the in-process run of the same keys and checked with axe-core; break, report, print view,
+// scaling, focus; a phone's keyboard, the screen reader's announcements, the page offline.
+// Run by tools/test-web, which passes the page's address, its folder, the in-process runs
+// (JSON), the browser and a folder for screenshots in the environment.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {request as httpRequest} from 'node:http';
+import {execFileSync, spawn} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
 const url = process.env.INDEMNITY_URL;
+const site = process.env.INDEMNITY_SITE;
 const expected = JSON.parse(readFileSync(process.env.INDEMNITY_EXPECTED, 'utf8'));
 const shots = process.env.INDEMNITY_SHOTS;
 const runs = expected.runs;
@@ -19,6 +26,7 @@ let browser;
 let page;
 let profile;
 const requests = [];
+const failures = [];  // answers of 400 and above
 
 before(async () => {
   profile = mkdtempSync(join(tmpdir(), 'indemnity-chromium-'));
@@ -26,13 +34,16 @@ before(async () => {
     executablePath: process.env.INDEMNITY_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync',
            ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
   page = await browser.newPage();
   await page.setViewport({width: 1024, height: 768});
   page.on('request', (request) => requests.push(request.url()));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failures.push(`${response.status()} ${response.url()}`);
+  });
   // The print dialog cannot be answered headless: count the calls instead.
   await page.evaluateOnNewDocument(() => {
     window.printCalls = 0;
@@ -84,17 +95,38 @@ function expectScreen(actual, wanted, where) {
   if (wanted.cursor) assert.deepEqual(actual.cursor, wanted.cursor, where + ': cursor');
 }
 
-async function untilWaiting() {
-  await page.waitForFunction(() => {
+// axe-core on the page as it stands: no violations of any rule.
+async function expectAccessible(where, on = page) {
+  if (!await on.evaluate(() => typeof window.axe === 'object')) await on.evaluate(axeSource);
+  const violations = await on.evaluate(async () => {
+    const result = await window.axe.run(document, {resultTypes: ['violations']});
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+  assert.deepEqual(violations, [], where + ': axe-core');
+}
+
+// What the live region should say at a wait: the rows that changed since the last wait,
+// without their trailing blanks, the blank ones left out.
+function changedText(before, now) {
+  return now.map((row) => row.trimEnd())
+    .filter((row, i) => row !== '' && row !== (before ? before[i].trimEnd() : ''))
+    .join('\n');
+}
+
+async function untilWaiting(on = page) {
+  await on.waitForFunction(() => {
     const screen = document.getElementById('screen');
     return screen.dataset.waiting === 'true' || screen.dataset.state === 'ended';
   }, {timeout: kStepMs});
 }
 
-async function untilEnded() {
-  await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended',
-                             {timeout: kStepMs});
+async function untilEnded(on = page) {
+  await on.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended',
+                           {timeout: kStepMs});
 }
+
+// The run's end cursor: where the program left it, hidden now that the run is over.
+const hiddenAt = (cursor) => [cursor[0], cursor[1], false];
 
 // One key as a keyboard strikes it; `breakBy` says how the Break key is given.
 async function press(key, breakBy = 'ctrl-backslash') {
@@ -130,12 +162,14 @@ async function typeRun(name, {breakBy, onWait} = {}) {
     await untilWaiting();
     const state = await screenState();
     expectScreen(state, run.waits[i], `${name}, wait ${i + 1}`);
+    await expectAccessible(`${name}, wait ${i + 1}`);
     if (onWait) await onWait(i, state);
     await press(run.keys[i], breakBy);
   }
   await untilEnded();
   const end = await screenState();
-  expectScreen(end, run.final, `${name}, at the end`);
+  expectScreen(end, {...run.final, cursor: hiddenAt(run.final.cursor)}, `${name}, at the end`);
+  await expectAccessible(`${name}, at the end`);
   return end;
 }
 
@@ -154,13 +188,17 @@ test('the first screen after loading, from the files the page ships', async () =
   const started = Date.now();
   await page.goto(url, {waitUntil: 'domcontentloaded'});
   await untilWaiting();
-  const firstScreenMs = await page.evaluate(() => performance.now());
+  const firstScreenMs = await page.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
   console.log(`# first screen ${Math.round(firstScreenMs)} ms after navigation start ` +
               `(${Date.now() - started} ms wall clock)`);
   const state = await screenState();
   expectScreen(state, {rows: expected.expected.explanation, cursor: [21, 14, true]}, 'explanation');
   const origin = new URL(url).origin;
   for (const requested of requests) assert.ok(requested.startsWith(origin + '/'), requested);
+  // Every file asked for is there, the icon the browser shows in its tab among them.
+  await page.waitForNetworkIdle({idleTime: 200, timeout: kStepMs});
+  assert.ok(requests.some((requested) => /\/icon\.svg$/.test(requested)), 'the icon asked for');
+  assert.deepEqual(failures, []);
   assert.ok(await page.evaluate(() => document.fonts.check('16px "DejaVu Sans Mono"')));
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 });
@@ -180,8 +218,21 @@ test('keys do nothing in the browser while the program runs, and only with the f
 });
 
 test('example 1 answered N: every screen as in-process', async () => {
+  const waits = runs['example-one-no'].waits;
   const end = await typeRun('example-one-no', {
     onWait: async (i, state) => {
+      // The live region: what changed since the last wait, every wait.
+      const live = await page.evaluate(() => document.getElementById('announcer').textContent);
+      assert.equal(live, changedText(i > 0 ? waits[i - 1].rows : null, state.rows), `live region, wait ${i + 1}`);
+      if (i === 2) {
+        assert.match(live, /^ *Vantrelle Package 031\n *Annual Professional Indemnity Calculation\n *Gross fees$/);
+      }
+      if (i === 15) {
+        const lines = live.split('\n');
+        assert.ok(lines.includes('     Basic premium per Principal = £  4950.00'), live);
+        assert.equal(lines.at(-1), 'Do you want a print ? (Y/N) ?');
+        for (const line of lines) assert.ok(line !== '' && line === line.trimEnd(), `a line of text: "${line}"`);
+      }
       const checkpoints = {0: 'explanation', 1: 'advert', 13: 'input', 15: 'question'};
       if (checkpoints[i]) expectScreen(state, {rows: expected.expected[checkpoints[i]]}, checkpoints[i]);
       if (i === 15) {
@@ -204,7 +255,11 @@ test('example 1 answered N: every screen as in-process', async () => {
       }
     },
   });
-  expectScreen(end, {rows: expected.expected.afterNo, cursor: [24, 1, true]}, 'after N');
+  expectScreen(end, {rows: expected.expected.afterNo, cursor: [24, 1, false]}, 'after N');
+  assert.equal(await page.evaluate(() => document.getElementById('announcer').textContent),
+               changedText(waits.at(-1).rows, end.rows), 'live region at the end');
+  assert.equal(await page.evaluate(() => document.getElementById('cursor').className.includes('shown')),
+               false, 'no cursor after the run');
   assert.equal(end.state, 'ended');
   assert.equal(await page.evaluate(() => window.printCalls), 0);
   assert.equal(await page.evaluate(() => document.getElementById('report').textContent), '');
@@ -239,7 +294,7 @@ test('example 1 answered Y after Run again: the report in its print view, printe
 test('an error run: 0 principals', async () => {
   await runAgain();
   const end = await typeRun('zero-principals');
-  expectScreen(end, {rows: expected.expected.zeroPrincipals, cursor: [2, 27, true]}, 'error 11');
+  expectScreen(end, {rows: expected.expected.zeroPrincipals, cursor: [2, 27, false]}, 'error 11');
   assert.equal(await page.evaluate(() => document.getElementById('report').textContent), '');
 });
 
@@ -301,4 +356,340 @@ test('the screen scales in whole pixels to the window', async () => {
     if (width >= 800) assert.ok(80 * size.cell <= width, `${width}x${height}: fits`);
   }
   await page.setViewport({width: 1024, height: 768});
+});
+
+test('rows reach assistive technology without their trailing blanks', async () => {
+  await untilWaiting();
+  const rows = await page.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => ({
+    text: row.textContent,
+    spoken: [...row.children].filter((span) => span.getAttribute('aria-hidden') !== 'true')
+      .map((span) => span.textContent).join(''),
+  })));
+  assert.ok(rows.some((row) => row.spoken !== ''), 'some text is spoken');
+  for (const [i, row] of rows.entries())
+    assert.equal(row.spoken, row.text.trimEnd(), `row ${i + 1}`);
+  const tree = await page.accessibility.snapshot({root: await page.$('#screen'), interestingOnly: false});
+  const names = [];
+  const walk = (node) => {
+    if (node.role === 'StaticText') names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(tree);
+  assert.ok(names.length > 0);
+  for (const name of names) assert.equal(name, name.trimEnd(), `"${name}" without trailing blanks`);
+});
+
+test('Alt+Q leaves the screen, as the page says; Tab stays the calculator\'s', async () => {
+  await page.reload({waitUntil: 'domcontentloaded'});
+  await untilWaiting();
+  const help = await page.evaluate(() => {
+    const element = document.getElementById('keys-help');
+    const box = element.getBoundingClientRect();
+    return {text: element.textContent.replace(/\s+/g, ' '), shown: box.width > 0 && box.height > 0,
+            describes: document.getElementById('screen').getAttribute('aria-describedby')};
+  });
+  assert.match(help.text, /Alt\+Q leaves the screen/);
+  assert.ok(help.shown, 'the way out is shown on the page');
+  assert.equal(help.describes, 'keys-help');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab is a key of the run');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyQ');
+  await page.keyboard.up('Alt');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'break');
+  await page.keyboard.press('Tab');
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'on past the screen');
+  await page.focus('#break');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'and back to it');
+  // Alt+Q typed nothing: the run still waits at its first screen, the Tab typed before.
+  await untilWaiting();
+  assert.equal(await page.evaluate(() => document.getElementById('screen').dataset.state), 'running');
+  await page.reload({waitUntil: 'domcontentloaded'});
+});
+
+test('no horizontal overflow, nothing cut off, from 320 pixels wide', async () => {
+  const sizes = [[320, 568, true], [360, 740, true], [412, 915, true], [740, 360, true], [1280, 800, false]];
+  for (const [width, height, phone] of sizes) {
+    await page.setViewport({width, height, isMobile: phone, hasTouch: phone, deviceScaleFactor: phone ? 3 : 1});
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const layout = await page.evaluate(() => {
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      const row = document.querySelector('#screen > div').getBoundingClientRect();
+      return {scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
+              left: screen.left, right: screen.right, rowWidth: row.width,
+              cell: parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--cell-width')),
+              zoomable: !/user-scalable=no|maximum-scale/.test(document.querySelector('meta[name=viewport]').content)};
+    });
+    const where = `${width}x${height}`;
+    assert.ok(layout.scrollWidth <= layout.clientWidth, `${where}: no horizontal scrolling (${layout.scrollWidth})`);
+    assert.ok(layout.left >= 0 && layout.right <= layout.clientWidth, `${where}: the screen within the width`);
+    assert.ok(Math.abs(layout.rowWidth - 80 * layout.cell) < 0.05, `${where}: 80 cells a row`);
+    assert.ok(layout.zoomable, `${where}: pinch-zoom left to the user`);
+  }
+  await page.setViewport({width: 1024, height: 768});
+});
+
+// A phone: a touch screen and a soft keyboard, which types into the focused input with
+// editing commands rather than key events.
+async function openPhone(context) {
+  const phone = await context.newPage();
+  await phone.setViewport({width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 3});
+  await phone.goto(url, {waitUntil: 'domcontentloaded'});
+  await untilWaiting(phone);
+  return phone;
+}
+
+async function softKey(phone, session, key) {
+  // A soft keyboard's keydown names no key (code 229); Enter it names.
+  if (key === 'Enter') {
+    await session.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+    await session.send('Input.dispatchKeyEvent', {type: 'char', key: 'Enter', text: '\r', unmodifiedText: '\r'});
+    await session.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+    return;
+  }
+  await session.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229});
+  if (key === 'Backspace') {
+    const inputType = await phone.evaluate(() => new Promise((done) => {
+      const input = document.activeElement;
+      input.addEventListener('input', (event) => done(event.inputType), {once: true});
+      document.execCommand('delete');
+    }));
+    assert.equal(inputType, 'deleteContentBackward');
+  } else {
+    await session.send('Input.insertText', {text: key});
+  }
+  await session.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Unidentified', windowsVirtualKeyCode: 229});
+}
+
+test('a phone: touching the screen brings up its keyboard, which types example 1', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const phone = await openPhone(context);
+    await phone.tap('#screen');
+    const input = await phone.evaluate(() => {
+      const element = document.activeElement;
+      return {id: element.id, type: element.type, autocomplete: element.autocomplete,
+              autocorrect: element.getAttribute('autocorrect'), autocapitalize: element.autocapitalize,
+              spellcheck: element.spellcheck, opacity: getComputedStyle(element).opacity};
+    });
+    assert.deepEqual(input, {id: 'keyboard', type: 'text', autocomplete: 'off', autocorrect: 'off',
+                             autocapitalize: 'none', spellcheck: false, opacity: '0'});
+    await expectAccessible('a phone', phone);
+    const session = await phone.createCDPSession();
+    await phone.evaluate(() => {
+      window.compositions = 0;
+      document.getElementById('keyboard').addEventListener('compositionstart', () => { window.compositions += 1; });
+    });
+    // Example 1 with slips put right: the fees typed digit by digit, 1000009, Backspace twice,
+    // 0; the principals as a word the keyboard composes, 2 then 21 put back to 2, committed,
+    // Backspace and 1; the employees composed and typed.
+    const keys = ['Enter', 'Enter', '1', '0', '0', '0', '0', '0', '9', 'Backspace', 'Backspace', '0', 'Enter',
+                  {composing: ['2', '21', '2'], committed: '2'}, 'Backspace', '1', 'Enter',
+                  {composing: ['0'], committed: '0'}, 'Enter', '0', 'Enter'];
+    for (const key of keys) {
+      await untilWaiting(phone);
+      if (typeof key === 'string') {
+        await softKey(phone, session, key);
+        continue;
+      }
+      for (const text of key.composing) {
+        await session.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+        await untilWaiting(phone);
+      }
+      await session.send('Input.insertText', {text: key.committed});
+      await phone.evaluate(() => new Promise((done) => setTimeout(done, 10)));
+    }
+    await untilWaiting(phone);
+    const question = await phone.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => row.textContent));
+    assert.deepEqual(question, expected.expected.question, 'the results');
+    assert.equal(await phone.evaluate(() => window.compositions), 2, 'two words composed');
+    await softKey(phone, session, 'n');
+    await untilWaiting(phone);
+    await softKey(phone, session, 'Enter');
+    await untilEnded(phone);
+    const end = await phone.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => row.textContent));
+    assert.deepEqual(end, expected.expected.afterNo, 'after N');
+    assert.equal(await phone.evaluate(() => document.getElementById('screen').dataset.cursorVisible), 'false');
+
+    // The buttons by touch: Run again, then Break at the first wait; the keyboard stays up.
+    await phone.tap('#run-again');
+    await untilWaiting(phone);
+    assert.equal(await phone.evaluate(() => document.activeElement.id), 'keyboard');
+    await phone.tap('#break');
+    await untilEnded(phone);
+    assert.equal(await phone.evaluate(() => document.activeElement.id), 'keyboard');
+    await session.detach();
+  } finally {
+    await context.close();
+  }
+});
+
+// A server of the test's own, to stop.
+async function startServer(folder = site) {
+  const server = spawn(process.execPath, [new URL('../../web/serve.mjs', import.meta.url).pathname, folder, '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve(String(data).trim()));
+    server.once('exit', () => reject(new Error('the server did not start')));
+  });
+  return {server, address};
+}
+
+test('a first visit: the bytes it takes, and every file kept for offline use', async () => {
+  const {server, address} = await startServer();
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    const session = await visit.createCDPSession();
+    await session.send('Network.enable');
+    let bytes = 0;
+    const encodings = new Map();
+    session.on('Network.responseReceived', (event) => {
+      encodings.set(event.response.url, event.response.headers['content-encoding'] || event.response.headers['Content-Encoding']);
+    });
+    session.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
+    await visit.goto(address, {waitUntil: 'load'});
+    await untilWaiting(visit);
+    const firstScreenMs = await visit.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
+    const kept = await visit.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((name) => name.startsWith('indemnity-')));
+      return {active: registration.active !== null,
+              files: (await cache.keys()).map((request) => new URL(request.url).pathname).sort()};
+    });
+    console.log(`# first visit: ${bytes} bytes transferred; the first screen by ${Math.round(firstScreenMs)} ms`);
+    assert.ok(bytes <= 100 * 1024, `at most 100 KB for a first visit (${bytes})`);
+    for (const file of ['indemnity.js', 'indemnity.wasm', 'page.js', 'indemnity.css', ''])
+      assert.equal(encodings.get(address + file), 'br', `${file || 'the page'} in brotli`);
+    assert.ok(kept.active);
+    // It can be added to a home screen: Chromium finds nothing missing for that, in the
+    // browser's own profile (the visit's is incognito).
+    const own = await page.createCDPSession();
+    const {installabilityErrors} = await own.send('Page.getInstallabilityErrors');
+    await own.detach();
+    assert.deepEqual(installabilityErrors, []);
+    for (const file of ['/', '/index.html', '/indemnity.js', '/indemnity.wasm', '/page.js', '/indemnity.css',
+                        '/DejaVuSansMono.woff2', '/manifest.webmanifest', '/icon.svg', '/icon-192.png'])
+      assert.ok(kept.files.includes(file), `${file} kept`);
+  } finally {
+    await context.close();
+    server.kill();
+  }
+});
+
+test('after one visit the page opens and runs example 1 with the network gone', async () => {
+  const {server, address} = await startServer();
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    await visit.goto(address, {waitUntil: 'load'});
+    await untilWaiting(visit);
+    await visit.evaluate(() => navigator.serviceWorker.ready);
+    server.kill();
+    await new Promise((resolve) => server.once('exit', resolve));
+    await visit.setOfflineMode(true);
+    assert.equal(await fetch(address).then(() => 'answered', () => 'gone'), 'gone', 'the server is stopped');
+    await visit.reload({waitUntil: 'load'});
+    for (const key of [...'\r\r100000\r1\r0\r0\rn\r']) {
+      await untilWaiting(visit);
+      await visit.keyboard.press(key === '\r' ? 'Enter' : key);
+    }
+    await untilEnded(visit);
+    const end = await visit.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => row.textContent));
+    assert.deepEqual(end, expected.expected.afterNo, 'example 1 offline');
+    assert.ok(await visit.evaluate(() => document.fonts.check('16px "DejaVu Sans Mono"')));
+  } finally {
+    await context.close();
+    server.kill();
+  }
+});
+
+// One request to the page's server, as it answers: status, headers and the body's length.
+function fetchRaw(address, method, headers) {
+  return new Promise((resolve, reject) => {
+    httpRequest(address, {method, headers}, (response) => {
+      let length = 0;
+      response.on('data', (chunk) => { length += chunk.length; });
+      response.on('end', () => resolve({status: response.statusCode, headers: response.headers, length}));
+    }).on('error', reject).end();
+  });
+}
+
+test('the server sends the compressed copy the browser takes, with its caching headers', async () => {
+  const {server, address} = await startServer();
+  try {
+    const wasm = readFileSync(join(site, 'indemnity.wasm')).length;
+    const cases = [
+      {accept: 'gzip, deflate, br', file: 'indemnity.wasm', encoding: 'br', length: readFileSync(join(site, 'indemnity.wasm.br')).length},
+      {accept: 'gzip', file: 'indemnity.wasm', encoding: 'gzip', length: readFileSync(join(site, 'indemnity.wasm.gz')).length},
+      {accept: 'br;q=0, gzip;q=0.5', file: 'indemnity.wasm', encoding: 'gzip'},
+      {accept: '', file: 'indemnity.wasm', encoding: undefined, length: wasm},
+      {accept: 'identity', file: 'indemnity.wasm', encoding: undefined, length: wasm},
+      {accept: 'br', file: '', encoding: 'br', type: 'text/html; charset=utf-8'},
+      {accept: 'br', file: 'DejaVuSansMono.woff2', encoding: undefined, vary: undefined, type: 'font/woff2'},
+      {accept: 'br', file: 'manifest.webmanifest', encoding: 'br', type: 'application/manifest+json'},
+    ];
+    for (const wanted of cases) {
+      const where = `${wanted.file || 'the page'} for "${wanted.accept}"`;
+      const answer = await fetchRaw(address + wanted.file, 'GET', {'Accept-Encoding': wanted.accept});
+      assert.equal(answer.status, 200, where);
+      assert.equal(answer.headers['content-encoding'], wanted.encoding, where);
+      assert.equal(answer.headers['vary'], 'vary' in wanted ? wanted.vary : 'Accept-Encoding', where);
+      assert.equal(answer.headers['cache-control'], 'no-cache', where);
+      assert.match(answer.headers['etag'], /^"[\w-]+"$/, where);
+      if (wanted.length !== undefined) assert.equal(answer.length, wanted.length, where);
+      if (wanted.type) assert.equal(answer.headers['content-type'], wanted.type, where);
+    }
+    // Revalidation: the same copy's tag answers 304 with nothing; another copy's does not.
+    const br = await fetchRaw(address + 'page.js', 'GET', {'Accept-Encoding': 'br'});
+    const again = await fetchRaw(address + 'page.js', 'GET', {'Accept-Encoding': 'br', 'If-None-Match': br.headers.etag});
+    assert.deepEqual([again.status, again.length, again.headers.etag], [304, 0, br.headers.etag]);
+    const plain = await fetchRaw(address + 'page.js', 'GET', {'If-None-Match': br.headers.etag});
+    assert.equal(plain.status, 200, 'another encoding, another tag');
+    // The copies themselves, and files of no known type, are not served.
+    for (const file of ['indemnity.wasm.br', 'page.js.gz', '../CMakeLists.txt'])
+      assert.equal((await fetchRaw(address + file, 'GET', {})).status, 404, file);
+  } finally {
+    server.kill();
+  }
+});
+
+test('a new build replaces the kept files: a new cache, the old one gone', async () => {
+  const copy = mkdtempSync(join(tmpdir(), 'indemnity-site-'));
+  cpSync(site, copy, {recursive: true});
+  const {server, address} = await startServer(copy);
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    await visit.goto(address, {waitUntil: 'load'});
+    await visit.evaluate(() => navigator.serviceWorker.ready);
+    const cacheNames = () => visit.evaluate(() => caches.keys());
+    const [first] = await cacheNames();
+    assert.match(first, /^indemnity-[0-9a-f]{16}$/);
+
+    // The same files again make the same name; a changed page, another.
+    const worker = readFileSync(join(copy, 'service-worker.js'), 'utf8');
+    const kept = JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1])
+      .filter((file) => file !== './' && !file.startsWith('icon'));
+    const finish = () => execFileSync(process.execPath, [new URL('../../web/site.mjs', import.meta.url).pathname, copy, ...kept]);
+    finish();
+    assert.equal(readFileSync(join(copy, 'service-worker.js'), 'utf8'), worker, 'the same build, the same worker');
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8') + '<!-- the next build -->\n');
+    finish();
+
+    await visit.reload({waitUntil: 'load'});
+    await visit.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
+                                {timeout: kStepMs}, first);
+    await visit.reload({waitUntil: 'load'});
+    assert.match(await visit.content(), /the next build/);
+    await untilWaiting(visit);
+  } finally {
+    await context.close();
+    server.kill();
+    rmSync(copy, {recursive: true, force: true});
+  }
 });
