@@ -24,4 +24,19 @@ std::string Utf8FromCodePage(std::string_view text);
 // UTF-8 text in code page 437; characters the code page lacks, and broken sequences, are left out.
 std::string CodePageFromUtf8(std::string_view utf8);
 
+// UTF-8 read one byte at a time: the one decoder of typed, configured and page text.
+class Utf8Decoder {
+ public:
+  // The character that `byte` completes, if any. A byte that cannot go on with the sequence
+  // begun drops that sequence and is read afresh; a byte that cannot begin one is dropped.
+  std::optional<char32_t> Feed(std::uint8_t byte);
+  // A sequence is begun and not finished.
+  bool Pending() const { return left_ != 0; }
+  void Reset() { left_ = 0; }
+
+ private:
+  char32_t code_point_ = 0;
+  int left_ = 0;  // continuation bytes still to come
+};
+
 }  // namespace indemnity
