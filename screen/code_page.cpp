@@ -31,6 +31,33 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// One-column ASCII look-alikes of the same glyphs, row for row, for a terminal whose character
+// set lacks them: box drawing as + - |, shades and blocks as #, arrows and triangles as < > ^ v,
+// accented letters as their base letter, the Greek letters as Latin ones.
+constexpr std::string_view kLowPlain =
+    " oo****o"
+    "#o#ooddo"
+    "><|*PS#|"
+    "^v><<-^v";
+constexpr char kHousePlain = '^';  // 127
+constexpr std::string_view kHighPlain =
+    "Cueaaaac"
+    "eeeiiiAA"
+    "EaAooouu"
+    "yOUcLYPf"
+    "aiounNao"
+    "?--%%!<>"
+    "###|++++"
+    "++|+++++"
+    "++++-+++"
+    "+++++-++"
+    "++++++++"
+    "+++#####"
+    "aBGpSsut"
+    "FOOd8fen"
+    "-+><||/~"
+    "ooovn2# ";
+
 }  // namespace
 
 char32_t GlyphOf(std::uint8_t code) {
@@ -38,6 +65,13 @@ char32_t GlyphOf(std::uint8_t code) {
   if (code == 127) return U'\u2302';
   if (code < 128) return code;
   return kHighGlyphs[code - 128];
+}
+
+char PlainOf(std::uint8_t code) {
+  if (code < 32) return kLowPlain[code];
+  if (code == 127) return kHousePlain;
+  if (code < 128) return static_cast<char>(code);
+  return kHighPlain[code - 128];
 }
 
 std::optional<std::uint8_t> CodeOf(char32_t glyph) {

@@ -12,6 +12,9 @@ namespace indemnity {
 // The Unicode glyph shown for a screen cell holding `code` (code 0 shows as a blank).
 char32_t GlyphOf(std::uint8_t code);
 
+// A one-column printable ASCII look-alike of the glyph of `code` (ASCII is itself).
+char PlainOf(std::uint8_t code);
+
 // The code page 437 byte for a typed Unicode character, if the code page has it.
 std::optional<std::uint8_t> CodeOf(char32_t glyph);
 

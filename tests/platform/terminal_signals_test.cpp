@@ -57,6 +57,13 @@ int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
   }
+  // What is still on its way after the child's end.
+  for (pollfd left{master, POLLIN, 0}; sent != nullptr && ::poll(&left, 1, 50) > 0;) {
+    char bytes[256];
+    const ssize_t n = ::read(master, bytes, sizeof bytes);
+    if (n <= 0) break;
+    sent->append(bytes, static_cast<std::size_t>(n));
+  }
   ::close(master);
   return status;
 }
