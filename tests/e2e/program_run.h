@@ -92,10 +92,11 @@ class ProgramRun : public ::testing::Test {
     EnterFigures({"100000", "1", "0", "0", "y"});
   }
 
+  // The terminal shows `expected`: all of it, or in a window of 24 rows its rows 1 to 24.
   void ExpectTerminal(const testing::screens::Screen& expected) {
     const auto rows = session->Screen();
-    ASSERT_GE(rows.size(), 25u);
-    for (std::size_t i = 0; i < 25; ++i)
+    ASSERT_GE(rows.size(), 24u);
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 25); ++i)
       EXPECT_EQ(rows[i], Utf8FromCodePage(expected[i])) << "row " << i + 1;
   }
   void ExpectCursor(int row, int column) {

@@ -43,75 +43,52 @@ class TerminalTest : public ProgramRun {
   }
 };
 
+// Example 1 to its end, in a window of 80x25 and in the default one of 80x24 (rows 1 to 24,
+// at once, with no request to grow).
 TEST_F(TerminalTest, FullRunOfExampleOne) {
-  Start();
-  WaitForFirstWait();
-  ExpectTerminal(ExplanationScreen());
-  ExpectCursor(21, 14);
-  EXPECT_TRUE(session->CursorAt().visible);
+  for (const int height : {25, 24}) {
+    SCOPED_TRACE(height);
+    fs::remove(dir / "after");
+    Start(80, height);
+    session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
+    WaitForFirstWait();
+    ExpectTerminal(ExplanationScreen());
+    ExpectCursor(21, 14);
+    EXPECT_TRUE(session->CursorAt().visible);
 
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
-  ExpectTerminal(AdvertScreen(BuiltAddress()));
-  ExpectCursor(24, 14);
+    session->Keys({"Enter"});
+    ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+    ExpectTerminal(AdvertScreen(BuiltAddress()));
+    ExpectCursor(24, 14);
 
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
-  ExpectCursor(10, 27);
-  EnterFigures({"100000", "1", "0"});
-  ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
-  ExpectTerminal(InputScreen({"100000", "1", "0"}));
-  ExpectCursor(17, 36);
+    session->Keys({"Enter"});
+    ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+    ExpectCursor(10, 27);
+    EnterFigures({"100000", "1", "0"});
+    ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
+    ExpectTerminal(InputScreen({"100000", "1", "0"}));
+    ExpectCursor(17, 36);
 
-  EnterFigures({"0"});
-  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
-  Screen question = QuestionWithBlock(
-      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
-      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
-      "Basic premium therefore becomes - \x9c  4455.00");
-  ExpectTerminal(question);
-  ExpectCursor(24, 31);
-  EXPECT_NE(session->Screen()[7].find("\xc2\xa3"), std::string::npos);  // the pound sign
+    EnterFigures({"0"});
+    ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+    ExpectTerminal(ExampleOneQuestion());
+    ExpectCursor(24, 31);
+    EXPECT_NE(session->Screen()[7].find("\xc2\xa3"), std::string::npos);  // the pound sign
 
-  EnterFigures({"n"});
-  ExpectEnded();
-  const auto rows = session->Screen();
-  EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
-  EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
-  // Nothing was printed: no file beside the test's own.
-  for (const auto& entry : fs::directory_iterator(dir))
-    EXPECT_TRUE(entry.path().filename() == "before" || entry.path().filename() == "after" ||
-                entry.path().filename() == "stderr")
-        << entry.path();
-  EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
-}
-
-// Example 1 in the default window of 80x24: rows 1 to 24 exact at every screen, at once, with
-// no request to grow.
-TEST_F(TerminalTest, FullRunOfExampleOneIn80x24) {
-  Start(80, 24);
-  session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
-  WaitForFirstWait();
-  auto expect_rows = [&](const Screen& expected) {
+    EnterFigures({"n"});
+    ExpectEnded();
     const auto rows = session->Screen();
-    ASSERT_EQ(rows.size(), 24u);
-    for (std::size_t i = 0; i < 24; ++i)
-      EXPECT_EQ(rows[i], Utf8FromCodePage(expected[i])) << "row " << i + 1;
-  };
-  expect_rows(ExplanationScreen());
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
-  expect_rows(AdvertScreen(BuiltAddress()));
-  ExpectCursor(24, 14);
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
-  EnterFigures({"100000", "1", "0", "0"});
-  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
-  expect_rows(ExampleOneQuestion());
-  ExpectCursor(24, 31);
-  EnterFigures({"n"});
-  ExpectEnded();
-  EXPECT_EQ(testing::Slurp(dir / "raw").find("\x1b[8;"), std::string::npos);
+    const std::size_t up = height == 24 ? 1 : 0;  // the one scroll below a window of 24 rows
+    EXPECT_EQ(rows[22 - up], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
+    EXPECT_EQ(rows[6 - up], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
+    // Nothing was printed: no file beside the test's own.
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_TRUE(entry.path().filename() == "before" || entry.path().filename() == "after" ||
+                  entry.path().filename() == "stderr" || entry.path().filename() == "raw")
+          << entry.path();
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
+    EXPECT_EQ(testing::Slurp(dir / "raw").find("\x1b[8;"), std::string::npos);
+  }
 }
 
 // However the run ends, the shell continues at column 1 of the row below the last screen, and

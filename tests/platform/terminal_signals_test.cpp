@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/terminal.h"
@@ -68,6 +69,11 @@ int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25
   return status;
 }
 
+std::unique_ptr<Terminal> OpenTerminal(const TerminalCapabilities& capabilities = {}) {
+  std::string error;
+  return Terminal::Open(capabilities, Signals::Process(), error);
+}
+
 int ExitStatus(int wait_status) {
   return wait_status != -1 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
@@ -105,8 +111,7 @@ TEST(TerminalSignals, AfterTheRunAHangUpDoesWhatItDidBefore) {
 
 TEST(TerminalSignals, AHangUpAfterTheRunEndsTheProcess) {
   const int status = InTerminal([] {
-    std::string error;
-    auto terminal = Terminal::Open({}, Signals::Process(), error);
+    auto terminal = OpenTerminal();
     if (!terminal) return 1;
     terminal->Restore();
     ::raise(SIGHUP);
@@ -120,8 +125,7 @@ TEST(TerminalSignals, AHangUpAfterTheRunEndsTheProcess) {
 // paper) instead of killing the process with the terminal still taken.
 TEST(TerminalSignals, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
   const int status = InTerminal([] {
-    std::string error;
-    auto terminal = Terminal::Open({}, Signals::Process(), error);
+    auto terminal = OpenTerminal();
     if (!terminal) return 1;
     return Disposition(SIGXFSZ, SIG_IGN) ? 0 : 2;
   });
@@ -130,9 +134,8 @@ TEST(TerminalSignals, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
 
 TEST(TerminalSignals, HandlersOnlyRecordAndEachEventIsTakenOnce) {
   const int status = InTerminal([] {
-    std::string error;
     Signals& signals = Signals::Process();
-    auto terminal = Terminal::Open({}, signals, error);
+    auto terminal = OpenTerminal();
     if (!terminal) return 1;
     ::raise(SIGWINCH);
     ::raise(SIGINT);
@@ -149,14 +152,21 @@ TEST(TerminalSignals, HandlersOnlyRecordAndEachEventIsTakenOnce) {
 // a terminal that has gone, instead of trying again for ever.
 TEST(TerminalSignals, AWaitForKeysThatKeepsFailingEndsTheRun) {
   const int status = InTerminal([] {
-    std::string error;
     Signals& signals = Signals::Process();
-    auto terminal = Terminal::Open({}, signals, error);
+    auto terminal = OpenTerminal();
     if (!terminal) return 1;
-    TerminalKeys keys(*terminal, signals, TerminalCharset(), nullptr, nullptr);
-    const rlimit none{0, 0};
-    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return 2;
-    if (keys.WaitForKey().has_value()) return 3;
+    rlimit usual{};
+    ::getrlimit(RLIMIT_NOFILE, &usual);
+    bool limited = false;
+    // Only for the wait itself: the sanitizers' own checks need descriptors too.
+    TerminalKeys keys(*terminal, signals, TerminalCharset(), [&] {
+      const rlimit none{0, usual.rlim_max};
+      limited = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+    }, nullptr);
+    const bool got_key = keys.WaitForKey().has_value();
+    ::setrlimit(RLIMIT_NOFILE, &usual);
+    if (!limited) return 2;
+    if (got_key) return 3;
     return signals.BreakSignalled() ? 0 : 4;
   });
   EXPECT_EQ(ExitStatus(status), 0);
@@ -175,8 +185,7 @@ TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
     std::string output;
     const int status = InTerminal(
         [] {
-          std::string error;
-          auto terminal = Terminal::Open({}, Signals::Process(), error);
+          auto terminal = OpenTerminal();
           if (!terminal) return 1;
           terminal->LimitScrollingToTheWindow();
           terminal->ScreenDrawn();
