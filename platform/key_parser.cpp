@@ -98,9 +98,9 @@ std::optional<CursorReport> KeyParser::TakeCursorReport() {
 }
 
 void KeyParser::Timeout(std::vector<Key>& keys) {
-  const bool introduced_only = (state_ == State::kCsi || state_ == State::kSs3 ||
-                                state_ == State::kString) &&
-                               parameters_.empty();
+  const bool introduced_only =
+      (state_ == State::kCsi || state_ == State::kSs3 || state_ == State::kString) &&
+      parameters_.empty();
   if (state_ == State::kEscape) {
     keys.push_back(kEscapeKey);
   } else if (introduced_only) {

@@ -36,16 +36,7 @@ class KeyParser {
  private:
   // kString: an OSC, DCS, APC, PM or SOS string, dropped whole up to BEL or ESC \ (kStringEscape
   // after its ESC).
-  enum class State {
-    kGround,
-    kEscape,
-    kCsi,
-    kLinuxFunction,
-    kSs3,
-    kString,
-    kStringEscape,
-    kUtf8
-  };
+  enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kString, kStringEscape, kUtf8 };
   void Escape(std::uint8_t byte, std::vector<Key>& keys);
   void Ground(std::uint8_t byte, std::vector<Key>& keys);
   void Sequence(std::uint8_t byte, std::vector<Key>& keys);

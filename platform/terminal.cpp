@@ -58,8 +58,8 @@ void Terminal::RestoreInHaste() {
   ::tcsetattr(0, TCSANOW, &g_original);
 }
 
-std::unique_ptr<Terminal> Terminal::Open(const TerminalCapabilities& capabilities,
-                                         Signals& signals, std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(const TerminalCapabilities& capabilities, Signals& signals,
+                                         std::string& error) {
   if (!::isatty(0) || !::isatty(1) || !capabilities.cursor_addressing) {
     error = "indemnity needs a terminal: standard input and output must both be one";
     if (!capabilities.cursor_addressing)

@@ -32,8 +32,8 @@ class Terminal final : public TerminalOutput {
  public:
   // Takes over standard input and output; nothing when they are not a terminal, one that
   // cannot place its cursor, or one smaller than 80x24, with the reason in `error`.
-  static std::unique_ptr<Terminal> Open(const TerminalCapabilities& capabilities,
-                                        Signals& signals, std::string& error);
+  static std::unique_ptr<Terminal> Open(const TerminalCapabilities& capabilities, Signals& signals,
+                                        std::string& error);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

@@ -99,7 +99,8 @@ void TerminalDisplay::MoveTo(int row, int column) {
 void TerminalDisplay::SetAttribute(std::uint8_t attribute) {
   if (attribute == attribute_) return;
   // Without colours the terminal's own are shown, whatever the attribute.
-  if (capabilities_.colours) sequence::AppendColours(frame_, attribute, capabilities_.bright_colours);
+  if (capabilities_.colours)
+    sequence::AppendColours(frame_, attribute, capabilities_.bright_colours);
   attribute_ = attribute;
 }
 

@@ -107,7 +107,9 @@ std::optional<CursorReport> TerminalKeys::SettleCursorQuery(int limit_ms) {
     const long long left = asked_at_ + limit_ms - NowMs();
     if (left <= 0) break;
     // Signals that come now have nothing left to stop; they only cut the wait short.
-    if (!ReadInput(static_cast<int>(left)) && (signals_.BreakSignalled() || signals_.WakeSignalled())) break;
+    if (!ReadInput(static_cast<int>(left)) &&
+        (signals_.BreakSignalled() || signals_.WakeSignalled()))
+      break;
   }
   return answer_;
 }

@@ -430,15 +430,15 @@ TEST_F(QuirksTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
   const pid_t xterm =
       spawn({"xterm", "-display", display, "-geometry", "80x24", "-e", "sh", "-c",
              "cd " + Quote(d) + " && stty size > before && stty -g > modes && " +
-                 Quote(INDEMNITY_BINARY) +
-                 " 2> stderr; echo $? > status; sleep 600"});
+                 Quote(INDEMNITY_BINARY) + " 2> stderr; echo $? > status; sleep 600"});
   ASSERT_GT(xterm, 0);
   Reaper xterm_reaper{xterm};
   int pid = 0;
   ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(xterm, "indemnity")) != 0; }, 10000ms));
   const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
   // Running with its terminal taken (the modes changed), in the window as it was.
-  EXPECT_TRUE(WaitFor([&] { return Shell("stty -F " + Quote(tty) + " -g") != Slurp(dir / "modes"); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return Shell("stty -F " + Quote(tty) + " -g") != Slurp(dir / "modes"); }));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(Shell("stty -F " + Quote(tty) + " size"), "24 80\n");
   EXPECT_FALSE(Gone(pid)) << Slurp(dir / "stderr");  // running, not refused

@@ -106,9 +106,13 @@ TEST_F(TerminalTest, TheShellContinuesBelowTheLastScreenWhateverTheEnding) {
   Screen broken = ExplanationScreen();
   Put(broken, 21, 14, "12");
   const Ending endings[] = {
-      {"answered Y", INDEMNITY_FILE, {"100000", "1", "0", "0", "y"},
+      {"answered Y",
+       INDEMNITY_FILE,
+       {"100000", "1", "0", "0", "y"},
        AfterTheAnswer(ExampleOneQuestion(), "y")},
-      {"answered N", INDEMNITY_BINARY, {"100000", "1", "0", "0", "n"},
+      {"answered N",
+       INDEMNITY_BINARY,
+       {"100000", "1", "0", "0", "n"},
        AfterTheAnswer(ExampleOneQuestion(), "n")},
       {"error report", INDEMNITY_BINARY, {"100000", "0", "0", "0"}, error},
       {"break", INDEMNITY_BINARY, {}, broken},

@@ -108,9 +108,9 @@ TEST(KeyParser, OscDcsApcAndPmStringsAreDroppedWhole) {
       {"\x1bP1$r0m\x1b\\x", {Code('x')}},
       {"\x1b_Gi=1;OK\x1b\\x", {Code('x')}},
       {"\x1b^private\x07x", {Code('x')}},
-      {"\x1b]52;c;\xc2\xa3[A~\x07x", {Code('x')}},  // bytes of every kind inside
-      {"\x1b]0;cut\x18x", {Code('x')}},               // CAN abandons the string
-      {"\x1b]0;cut\x1b[Ax", {Scan(72), Code('x')}},   // ESC not followed by \ begins anew
+      {"\x1b]52;c;\xc2\xa3[A~\x07x", {Code('x')}},   // bytes of every kind inside
+      {"\x1b]0;cut\x18x", {Code('x')}},              // CAN abandons the string
+      {"\x1b]0;cut\x1b[Ax", {Scan(72), Code('x')}},  // ESC not followed by \ begins anew
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), c.keys) << c.bytes;
   // Cut short: dropped at the escape delay, and what follows is typed as usual.

@@ -42,15 +42,15 @@ TEST(CommandLine, HelpTellsWhatItDoesTheKeysWherePrintingGoesAndTheManual) {
     const char* setting;
     const char* words;
   };
-  for (const Printer& p :
-       {Printer{"cups", "the print service's default destination (LPDEST, PRINTER, or "
-                        "lpoptions -d NAME)."},
-        Printer{"cups:Reception", "the print service's queue Reception."},
-        Printer{"|lpr -l", "the standard input of the command lpr -l."},
-        Printer{"lpt1.prn", "the file or device lpt1.prn."}})
-    EXPECT_NE(Take({"--help"}, p.setting).out.find(std::string("A printed report goes to ") +
-                                                  p.words),
-              std::string::npos)
+  for (const Printer& p : {Printer{"cups",
+                                   "the print service's default destination (LPDEST, PRINTER, or "
+                                   "lpoptions -d NAME)."},
+                           Printer{"cups:Reception", "the print service's queue Reception."},
+                           Printer{"|lpr -l", "the standard input of the command lpr -l."},
+                           Printer{"lpt1.prn", "the file or device lpt1.prn."}})
+    EXPECT_NE(
+        Take({"--help"}, p.setting).out.find(std::string("A printed report goes to ") + p.words),
+        std::string::npos)
         << p.setting;
 }
 

@@ -151,8 +151,7 @@ void WholeRun(Program& program) {
 TEST(HeldFrames, AWholeRunStaysWithinTheBytesOfACursesProgram) {
   HeldRun run;
   run.Run("\r\r100000\r1\r0\r0\rn\r", WholeRun);
-  const std::size_t total =
-      StartBytes().size() + run.output.written.size() + EndBytes().size();
+  const std::size_t total = StartBytes().size() + run.output.written.size() + EndBytes().size();
   std::printf("terminal bytes for a whole run: %zu in %zu writes\n", total,
               run.output.frames.size() + 3);
   EXPECT_LE(total, 1910u);

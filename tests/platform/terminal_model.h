@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A small model of an ANSI terminal of 80x25 (or 80x24), fed the renderer's bytes: enough to tell whether
-// what it would show equals the text screen's grid, cell by cell, colour by colour.
+// A small model of an ANSI terminal of 80x25 (or 80x24), fed the renderer's bytes: enough to tell
+// whether what it would show equals the text screen's grid, cell by cell, colour by colour.
 #pragma once
 
 #include <array>

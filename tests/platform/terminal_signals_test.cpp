@@ -159,10 +159,13 @@ TEST(TerminalSignals, AWaitForKeysThatKeepsFailingEndsTheRun) {
     ::getrlimit(RLIMIT_NOFILE, &usual);
     bool limited = false;
     // Only for the wait itself: the sanitizers' own checks need descriptors too.
-    TerminalKeys keys(*terminal, signals, TerminalCharset(), [&] {
-      const rlimit none{0, usual.rlim_max};
-      limited = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
-    }, nullptr);
+    TerminalKeys keys(
+        *terminal, signals, TerminalCharset(),
+        [&] {
+          const rlimit none{0, usual.rlim_max};
+          limited = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+        },
+        nullptr);
     const bool got_key = keys.WaitForKey().has_value();
     ::setrlimit(RLIMIT_NOFILE, &usual);
     if (!limited) return 2;
@@ -179,7 +182,8 @@ TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
     int rows;
     std::string ending;
   };
-  const Case cases[] = {{25, "\x1b[25H\x1b[?25h"}, {24, "\x1b[24H\n\x1b[?25h"}, {30, "\x1b[25H\x1b[?25h"}};
+  const Case cases[] = {
+      {25, "\x1b[25H\x1b[?25h"}, {24, "\x1b[24H\n\x1b[?25h"}, {30, "\x1b[25H\x1b[?25h"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     std::string output;
