@@ -135,7 +135,7 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
       } else if (byte == kBel || byte == kCancel || byte == kSubstitute) {
         Reset();  // the string's end, or its abandonment
       } else {
-        parameters_ = "+";  // no longer a typed Escape and introducer
+        if (parameters_.empty()) parameters_.push_back('+');  // no longer a typed ESC ]
       }
       return;
     case State::kStringEscape:
