@@ -9,12 +9,12 @@ namespace indemnity::platform {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kCancel = 0x18;
-constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::size_t kLongestSequence = 32;
 
 Key Scan(std::uint8_t scan) { return Key{0, scan}; }
+
+// BEL ends a terminal string; CAN and SUB abandon it.
+bool EndsString(std::uint8_t byte) { return byte == 0x07 || byte == 0x18 || byte == 0x1A; }
 
 std::optional<Key> LetterKey(std::uint8_t letter) {
   switch (letter) {
@@ -132,7 +132,7 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
     case State::kString:
       if (byte == kEsc) {
         state_ = State::kStringEscape;
-      } else if (byte == kBel || byte == kCancel || byte == kSubstitute) {
+      } else if (EndsString(byte)) {
         Reset();  // the string's end, or its abandonment
       } else {
         if (parameters_.empty()) parameters_.push_back('+');  // no longer a typed ESC ]
