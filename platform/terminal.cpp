@@ -60,10 +60,12 @@ void Terminal::RestoreInHaste() {
 
 std::unique_ptr<Terminal> Terminal::Open(const TerminalCapabilities& capabilities, Signals& signals,
                                          std::string& error) {
-  if (!::isatty(0) || !::isatty(1) || !capabilities.cursor_addressing) {
+  if (!::isatty(0) || !::isatty(1)) {
     error = "indemnity needs a terminal: standard input and output must both be one";
-    if (!capabilities.cursor_addressing)
-      error = "indemnity needs a terminal that can place its cursor; TERM names one that cannot";
+    return nullptr;
+  }
+  if (!capabilities.cursor_addressing) {
+    error = "indemnity needs a terminal that can place its cursor; TERM names one that cannot";
     return nullptr;
   }
   winsize size{};

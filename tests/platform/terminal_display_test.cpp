@@ -142,10 +142,7 @@ TEST(TerminalOutputBudget, AWholeRunAndOneTypedCharacter) {
     Display& b;
   } tee(rig.display, display);
   rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
-  RunProgram(Devices{tee, rig.keys, rig.break_flag, rig.printer, 1, 1}, [](Program& program) {
-    Calculator calculator(program, testing::kTestAddress);
-    calculator.MainSequence();
-  });
+  RunCalculator(Devices{tee, rig.keys, rig.break_flag, rig.printer, 1, 1}, testing::kTestAddress);
   count_glyphs(rig.display.last_grid);
   std::printf(
       "terminal bytes for a whole run: %zu; glyph bytes shown: %zu (%.2f times); "
