@@ -13,6 +13,9 @@ constexpr std::size_t kLongestSequence = 32;
 
 Key Scan(std::uint8_t scan) { return Key{0, scan}; }
 
+// BEL ends a terminal string; CAN and SUB abandon it.
+bool EndsString(std::uint8_t byte) { return byte == 0x07 || byte == 0x18 || byte == 0x1A; }
+
 std::optional<Key> LetterKey(std::uint8_t letter) {
   switch (letter) {
     case 'A':
@@ -85,7 +88,7 @@ void KeyParser::Reset() {
   state_ = State::kGround;
   parameters_.clear();
   overlong_ = false;
-  continuation_ = 0;
+  utf8_.Reset();
 }
 
 std::optional<CursorReport> KeyParser::TakeCursorReport() {
@@ -95,13 +98,17 @@ std::optional<CursorReport> KeyParser::TakeCursorReport() {
 }
 
 void KeyParser::Timeout(std::vector<Key>& keys) {
+  const bool introduced_only =
+      (state_ == State::kCsi || state_ == State::kSs3 || state_ == State::kString) &&
+      parameters_.empty();
   if (state_ == State::kEscape) {
     keys.push_back(kEscapeKey);
-  } else if ((state_ == State::kCsi || state_ == State::kSs3) && parameters_.empty()) {
-    // Escape typed, then "[" or "O" a moment later.
+  } else if (introduced_only) {
+    // Escape typed, then "[", "O", "]" or the like a moment later.
     keys.push_back(kEscapeKey);
-    keys.push_back(Key{static_cast<std::uint8_t>(state_ == State::kCsi ? '[' : 'O'), 0});
+    keys.push_back(Key{introducer_, 0});
   }
+  // Anything else unfinished (a string cut short, say) is dropped.
   Reset();
 }
 
@@ -111,56 +118,30 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
       Ground(byte, keys);
       return;
     case State::kEscape:
-      if (byte == '[') {
-        state_ = State::kCsi;
-        parameters_.clear();
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-        parameters_.clear();
-      } else {
-        keys.push_back(kEscapeKey);
-        Reset();
-        Ground(byte, keys);
-      }
+      Escape(byte, keys);
       return;
     case State::kCsi:
-      if (byte == '[' && parameters_.empty()) {
-        state_ = State::kLinuxFunction;
-      } else if (byte >= 0x20 && byte <= 0x3F) {
-        if (parameters_.size() < kLongestSequence)
-          parameters_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        if (overlong_)
-          Reset();
-        else
-          FinishCsi(byte, keys);
-      } else {
-        Reset();  // broken sequence: dropped, and the byte read afresh
-        Ground(byte, keys);
-      }
+    case State::kSs3:
+      Sequence(byte, keys);
       return;
     case State::kLinuxFunction:
       if (byte >= 'A' && byte <= 'E')
         keys.push_back(Scan(static_cast<std::uint8_t>(scan::kF1 + byte - 'A')));
       Reset();
       return;
-    case State::kSs3:
-      if (byte >= 0x30 && byte <= 0x3F) {
-        if (parameters_.size() < kLongestSequence)
-          parameters_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        if (overlong_)
-          Reset();
-        else
-          FinishSs3(byte, keys);
+    case State::kString:
+      if (byte == kEsc) {
+        state_ = State::kStringEscape;
+      } else if (EndsString(byte)) {
+        Reset();  // the string's end, or its abandonment
       } else {
-        Reset();
-        Ground(byte, keys);
+        if (parameters_.empty()) parameters_.push_back('+');  // no longer a typed ESC ]
       }
+      return;
+    case State::kStringEscape:
+      Reset();
+      // ESC \ ends the string; ESC and anything else ends it too, and begins a sequence anew.
+      if (byte != '\\') Escape(byte, keys);
       return;
     case State::kUtf8:
       if ((byte & 0xC0) != 0x80) {
@@ -168,12 +149,50 @@ void KeyParser::Feed(std::uint8_t byte, std::vector<Key>& keys) {
         Ground(byte, keys);
         return;
       }
-      code_point_ = (code_point_ << 6) | (byte & 0x3F);
-      if (--continuation_ == 0) {
-        if (const auto code = CodeOf(code_point_)) keys.push_back(Key{*code, 0});
+      if (const auto c = utf8_.Feed(byte)) {
+        if (const auto code = CodeOf(*c)) keys.push_back(Key{*code, 0});
         Reset();
       }
       return;
+  }
+}
+
+void KeyParser::Escape(std::uint8_t byte, std::vector<Key>& keys) {
+  introducer_ = byte;
+  parameters_.clear();
+  if (byte == '[') {
+    state_ = State::kCsi;
+  } else if (byte == 'O') {
+    state_ = State::kSs3;
+  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+    state_ = State::kString;
+  } else {
+    keys.push_back(kEscapeKey);
+    Reset();
+    Ground(byte, keys);
+  }
+}
+
+// The parameters of a CSI (ESC [) or SS3 (ESC O) sequence up to its final byte.
+void KeyParser::Sequence(std::uint8_t byte, std::vector<Key>& keys) {
+  const bool csi = state_ == State::kCsi;
+  if (csi && byte == '[' && parameters_.empty()) {
+    state_ = State::kLinuxFunction;
+  } else if (byte >= (csi ? 0x20 : 0x30) && byte <= 0x3F) {
+    if (parameters_.size() < kLongestSequence)
+      parameters_ += static_cast<char>(byte);
+    else
+      overlong_ = true;
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    if (overlong_)
+      Reset();
+    else if (csi)
+      FinishCsi(byte, keys);
+    else
+      FinishSs3(byte, keys);
+  } else {
+    Reset();  // broken sequence: dropped, and the byte read afresh
+    Ground(byte, keys);
   }
 }
 
@@ -188,10 +207,9 @@ void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(Key{byte, 0});
   } else if (charset_ != nullptr && !charset_->Utf8()) {
     if (const auto code = charset_->CodeOfByte(byte)) keys.push_back(Key{*code, 0});
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    state_ = State::kUtf8;
-    continuation_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+  } else {
+    utf8_.Feed(byte);
+    if (utf8_.Pending()) state_ = State::kUtf8;
   }
   // Any other byte is not valid UTF-8, or not in the character set, and is dropped.
 }

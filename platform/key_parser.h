@@ -10,6 +10,7 @@
 
 #include "input/key.h"
 #include "platform/terminal_charset.h"
+#include "screen/code_page.h"
 
 namespace indemnity::platform {
 
@@ -33,16 +34,20 @@ class KeyParser {
   void UseCharset(const TerminalCharset* charset) { charset_ = charset; }
 
  private:
-  enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kUtf8 };
+  // kString: an OSC, DCS, APC, PM or SOS string, dropped whole up to BEL or ESC \ (kStringEscape
+  // after its ESC).
+  enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kString, kStringEscape, kUtf8 };
+  void Escape(std::uint8_t byte, std::vector<Key>& keys);
   void Ground(std::uint8_t byte, std::vector<Key>& keys);
+  void Sequence(std::uint8_t byte, std::vector<Key>& keys);
   void FinishCsi(std::uint8_t final_byte, std::vector<Key>& keys);
   void FinishSs3(std::uint8_t final_byte, std::vector<Key>& keys);
 
   State state_ = State::kGround;
-  std::string parameters_;
-  bool overlong_ = false;  // too long to be a key: dropped at its end
-  char32_t code_point_ = 0;
-  int continuation_ = 0;
+  std::uint8_t introducer_ = 0;  // the byte after ESC that began the sequence or string
+  std::string parameters_;       // of a CSI or SS3 sequence; for a string, whether it has any
+  bool overlong_ = false;        // too long to be a key: dropped at its end
+  Utf8Decoder utf8_;
   std::optional<CursorReport> report_;
   const TerminalCharset* charset_ = nullptr;
 };

@@ -2,18 +2,19 @@
 // indemnity: the solicitors' professional-indemnity premium calculator, on a Linux terminal.
 #include <clocale>
 #include <cstdio>
+#include <new>
+#include <span>
 #include <string>
 
 #include "build_settings.h"
-#include "calculator/calculator.h"
-#include "frame/program.h"
+#include "calculator/run.h"
 #include "platform/printer_sinks.h"
+#include "platform/program_start.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
-#include "screen/code_page.h"
 
 namespace {
 
@@ -42,35 +43,38 @@ class ShowingPrinterPort : public PrinterPort {
   platform::TerminalDisplay& display_;
 };
 
-}  // namespace
-
-int main() {
+int Run() {
   // The locale decides the terminal's character set and nothing else: the rest of the program
   // runs in the C locale, whatever the user's.
   std::setlocale(LC_CTYPE, "");
   const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
   std::setlocale(LC_CTYPE, "C");
+  const platform::TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
+  platform::Signals& signals = platform::Signals::Process();
   std::string error;
-  const auto terminal = platform::Terminal::Open(error);
+  const auto terminal = platform::Terminal::Open(capabilities, signals, error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  platform::TerminalDisplay display(*terminal, platform::ReadTerminalCapabilities(), charset);
+  platform::TerminalDisplay display(*terminal, capabilities, charset);
   // One frame for everything between two waits: each key's edit, the prompt and the screen before
   // it, all shown before the program waits or ends.
   display.HoldFrames(true);
   platform::TerminalKeys keys(
-      *terminal, charset, [&] { display.Flush(); },
+      *terminal, signals, charset, [&] { display.Flush(); },
       [&] {
-        if (platform::TakeSuspend()) {
+        if (signals.TakeSuspend()) {
           display.Flush();
           terminal->Suspend();
         }
-        if (platform::TakeContinued()) terminal->Resume();
-        if (platform::TakeResize()) display.Repaint();
+        if (signals.TakeContinued()) terminal->Resume();
+        if (signals.TakeResize()) {
+          terminal->Resized();
+          display.Repaint();
+        }
       });
-  platform::SignalBreakFlag break_flag;
+  platform::SignalBreakFlag break_flag(signals);
   const auto printer = platform::OpenPrinterPort(build::kPrinterDevice);
   ShowingPrinterPort shown_printer(*printer, display);
 
@@ -81,16 +85,26 @@ int main() {
   terminal->LimitScrollingToTheWindow();
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
-  AdvertAddress address;
-  for (std::size_t i = 0; i < address.size(); ++i)
-    address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
-
-  const int status = RunProgram(devices, [&address](Program& program) {
-    Calculator calculator(program, address);
-    calculator.MainSequence();
-  });
+  const int status = RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
-    terminal->SetFinalCursor(answer->row, answer->column);
+    terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, err;
+  const auto ended = platform::TakeArguments(std::span<const char* const>(argv, argc),
+                                             build::kPrinterDevice, out, err);
+  std::fputs(out.c_str(), stdout);
+  std::fputs(err.c_str(), stderr);
+  if (ended) return *ended;
+  platform::EndRunsOutOfMemory();
+  try {
+    return Run();
+  } catch (const std::bad_alloc&) {
+    return platform::OutOfMemory();
+  }
 }

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "frame/program_end.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 
 namespace indemnity::platform {
 namespace {
@@ -27,7 +27,11 @@ bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK || err
 
 }  // namespace
 
-PortWait SignalledPortWait() { return PortWait{kPortTimeOut, StopSignalled, BreakSignalled}; }
+PortWait SignalledPortWait() {
+  const Signals& signals = Signals::Process();
+  return PortWait{kPortTimeOut, [&signals] { return signals.StopSignalled(); },
+                  [&signals] { return signals.BreakSignalled(); }};
+}
 
 void EndRunIfStopRequested(const PortWait& wait) {
   if (wait.stop_requested && wait.stop_requested()) throw ProgramEndRequested{};

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,15 +17,9 @@
 namespace indemnity::platform {
 namespace {
 
-volatile std::sig_atomic_t g_break = 0;
-volatile std::sig_atomic_t g_resize = 0;
-volatile std::sig_atomic_t g_stop = 0;
-volatile std::sig_atomic_t g_continued = 0;
-volatile std::sig_atomic_t g_suspend = 0;
-
 // What a crash handler needs to give the terminal back: fixed buffers, no allocation.
 termios g_original;
-bool g_has_original = false;
+volatile bool g_has_original = false;
 char g_emergency[128];
 volatile std::size_t g_emergency_size = 0;
 int g_output = 1;
@@ -35,48 +28,18 @@ int g_output = 1;
 // restoring bytes are given at the end.
 constexpr long long kStopWaitMs = 500;
 constexpr long long kRestoreWaitMs = 300;
-// How long a window asked to grow is given to do so.
-constexpr long long kResizeWaitMs = 1000;
 
-void OnBreak(int) { g_break = 1; }
-// SIGTERM and SIGHUP: a break, and a request to go that also ends a wait on the printer.
-void OnStop(int) {
-  g_break = 1;
-  g_stop = 1;
+// The terminal's size, or nothing when it cannot be read.
+bool WindowSize(int descriptor, winsize& size) {
+  return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
 }
-void OnResize(int) { g_resize = 1; }
-void OnContinue(int) {
-  g_continued = 1;
-  g_resize = 1;
-}
-// Only recorded: the main thread gives the terminal back and stops, between two frames.
-void OnSuspend(int) { g_suspend = 1; }
 
-void OnCrash(int signal_number) {
-  if (g_has_original) {
-    ssize_t ignored = ::write(g_output, g_emergency, g_emergency_size);
-    (void)ignored;
-    ::tcsetattr(0, TCSANOW, &g_original);
+// The terminal's modes, set at once; a signal that interrupts the call does not stop it.
+bool SetModes(const termios& modes) {
+  for (;;) {
+    if (::tcsetattr(0, TCSANOW, &modes) == 0) return true;
+    if (errno != EINTR) return false;
   }
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void Handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a wait for a key wakes for a break
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-bool TooSmall(int descriptor, winsize& size) {
-  return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && (size.ws_col < 80 || size.ws_row < 25);
-}
-
-void SleepMs(long milliseconds) {
-  timespec pause{0, milliseconds * 1000000L};
-  ::nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -87,61 +50,30 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-sigset_t WatchedSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP})
-    sigaddset(&set, s);
-  return set;
+void Terminal::RestoreInHaste() {
+  if (!g_has_original) return;
+  g_has_original = false;
+  ssize_t ignored = ::write(g_output, g_emergency, g_emergency_size);
+  (void)ignored;
+  ::tcsetattr(0, TCSANOW, &g_original);
 }
 
-bool BreakSignalled() { return g_break != 0; }
-bool StopSignalled() { return g_stop != 0; }
-bool TakeContinued() {
-  if (g_continued == 0) return false;
-  g_continued = 0;
-  return true;
-}
-bool TakeSuspend() {
-  if (g_suspend == 0) return false;
-  g_suspend = 0;
-  return true;
-}
-void RaiseBreak() { g_break = 1; }
-bool ResizeSignalled() { return g_resize != 0; }
-bool WakeSignalled() { return g_resize != 0 || g_continued != 0 || g_suspend != 0; }
-bool TakeResize() {
-  if (g_resize == 0) return false;
-  g_resize = 0;
-  return true;
-}
-
-bool SignalBreakFlag::TakePending() {
-  if (g_break == 0) return false;
-  g_break = 0;
-  return true;
-}
-
-std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(const TerminalCapabilities& capabilities, Signals& signals,
+                                         std::string& error) {
   if (!::isatty(0) || !::isatty(1)) {
     error = "indemnity needs a terminal: standard input and output must both be one";
     return nullptr;
   }
-  winsize size{};
-  if (TooSmall(1, size)) {
-    // Many terminals grow on request; give the window a moment to do it.
-    const std::string ask =
-        sequence::ResizeWindow(std::max<int>(size.ws_row, 25), std::max<int>(size.ws_col, 80));
-    ssize_t ignored = ::write(1, ask.data(), ask.size());
-    (void)ignored;
-    const long long deadline = NowMs() + kResizeWaitMs;
-    while (TooSmall(1, size) && NowMs() < deadline) SleepMs(20);
+  if (!capabilities.cursor_addressing) {
+    error = "indemnity needs a terminal that can place its cursor; TERM names one that cannot";
+    return nullptr;
   }
-  if (TooSmall(1, size)) {
+  winsize size{};
+  if (WindowSize(1, size) && (size.ws_col < kColumns || size.ws_row < kWindowRows)) {
     char text[192];
     std::snprintf(text, sizeof text,
-                  "indemnity needs a terminal of at least 80 columns and 25 rows; this one has "
-                  "%d columns and %d rows: make the window at least 80 columns by 25 rows",
+                  "indemnity needs a terminal of at least 80 columns and 24 rows; this one has "
+                  "%d columns and %d rows: make the window at least 80 columns by 24 rows",
                   size.ws_col, size.ws_row);
     error = text;
     return nullptr;
@@ -151,36 +83,15 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     error = std::string("indemnity cannot set up the terminal: ") + std::strerror(errno);
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal(new Terminal());
-  terminal->Start(original);
+  std::unique_ptr<Terminal> terminal(new Terminal(capabilities, signals));
+  if (!terminal->Start(original, error)) return nullptr;
   return terminal;
 }
 
-void Terminal::Start(const termios& original) {
+bool Terminal::Start(const termios& original, std::string& error) {
   original_ = original;
-  g_original = original;
-  g_has_original = true;
-
-  // Output goes through a file description of our own, non-blocking, so that a terminal that
-  // stops taking output is waited for in poll, where signals are seen; whatever an earlier
-  // program left set on the shared description (O_NONBLOCK, say) makes no difference.
-  char name[256];
-  if (::ttyname_r(1, name, sizeof name) == 0) {
-    const int own = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (own >= 0) output_ = own;
-  }
-  g_output = output_;
-
-  Handle(SIGQUIT, OnBreak);
-  Handle(SIGINT, OnBreak);
-  Handle(SIGTERM, OnStop);
-  ::sigaction(SIGHUP, nullptr, &hang_up_at_start_);
-  Handle(SIGHUP, OnStop);
-  Handle(SIGWINCH, OnResize);
-  Handle(SIGCONT, OnContinue);
-  Handle(SIGTSTP, OnSuspend);
-  std::signal(SIGPIPE, SIG_IGN);
-  for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) Handle(crash, OnCrash);
+  Resized();
+  if (!signals_.Watch(RestoreInHaste, error)) return false;
 
   // Keys arrive one by one, unechoed; only the quit character (Ctrl-\) still signals, and it
   // keeps the keys typed ahead. Ctrl-C, Ctrl-Z, Ctrl-S and the rest are ordinary codes.
@@ -200,31 +111,60 @@ void Terminal::Start(const termios& original) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw_ = raw;
-  ::tcsetattr(0, TCSADRAIN, &raw_);
+  if (!SetModes(raw_)) {
+    error = std::string("indemnity cannot set up the terminal: ") + std::strerror(errno);
+    signals_.Unwatch();
+    return false;
+  }
+  g_original = original;
+  g_has_original = true;
+  restored_ = false;
+
+  // Output goes through a file description of our own, non-blocking, so that a terminal that
+  // stops taking output is waited for in poll, where signals are seen; whatever an earlier
+  // program left set on the shared description (O_NONBLOCK, say) makes no difference.
+  char name[256];
+  if (::ttyname_r(1, name, sizeof name) == 0) {
+    const int own = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own >= 0) output_ = own;
+  }
+  g_output = output_;
 
   // The hidden cursor is shown again at the very end, once it stands where it belongs.
-  std::string start(sequence::kHideCursor);
+  std::string start;
+  if (capabilities_.cursor_visibility) start += sequence::kHideCursor;
   start += sequence::kNoAutoWrap;
   Write(start);
   undo_ = {std::string(sequence::kAutoWrap)};
   UpdateEndBytes();
+  return true;
+}
+
+void Terminal::Resized() {
+  winsize size{};
+  if (WindowSize(1, size)) rows_ = size.ws_row;
+  UpdateEndBytes();
 }
 
 void Terminal::Resume() {
-  ::tcsetattr(0, TCSANOW, &raw_);
-  std::string again(sequence::kHideCursor);
+  if (!SetModes(raw_)) {
+    gone_ = true;  // the terminal cannot be taken again: the run ends as if it had gone
+    signals_.RaiseBreak();
+    return;
+  }
+  std::string again;
+  if (capabilities_.cursor_visibility) again += sequence::kHideCursor;
   again += sequence::kNoAutoWrap;  // the repaint that follows sets the scroll region again
   Write(again);
 }
 
 void Terminal::Suspend() {
   WriteUntil(std::string_view(g_emergency, g_emergency_size), NowMs() + kRestoreWaitMs);
-  ::tcsetattr(0, TCSANOW, &original_);
+  SetModes(original_);
   // Stop for real. SIGSTOP, not SIGTSTP: a process group without a job-control shell above it
   // (sh -c in a terminal emulator) would have SIGTSTP discarded by the kernel.
   std::raise(SIGSTOP);
-  Resume();
-  g_resize = 1;  // repaint
+  Resume();  // the continue's own signal asks for the repaint
 }
 
 void Terminal::LimitScrollingToTheWindow() {
@@ -237,24 +177,39 @@ void Terminal::LimitScrollingToTheWindow() {
   UpdateEndBytes();
 }
 
-void Terminal::SetFinalCursor(int row, int column) {
-  final_known_ = true;
-  final_row_ = row;
-  final_column_ = column;
+void Terminal::ScreenDrawn() {
+  if (end_cursor_ == EndCursor::kBelowScreen) return;
+  end_cursor_ = EndCursor::kBelowScreen;
   UpdateEndBytes();
 }
 
-// The undo list in reverse, then the cursor: placed where the text screen's cursor is, or, when
-// nothing was drawn, kept where it was across the scroll-region reset (which moves it home).
+void Terminal::KeepCursorAt(int row, int column) {
+  end_cursor_ = EndCursor::kAt;
+  end_row_ = row;
+  end_column_ = column;
+  UpdateEndBytes();
+}
+
+// The undo list in reverse, then the cursor: below the screen once it has been drawn (row 25,
+// always blank; on a terminal of 24 rows a fresh row after one scroll), so that what the shell
+// writes next overwrites nothing; else where it was at start (the scroll-region reset moves it
+// home, so it is saved around that).
 void Terminal::UpdateEndBytes() {
-  std::string bytes(sequence::kResetColours);
-  if (!final_known_) bytes += sequence::kSaveCursor;
+  std::string bytes;
+  if (capabilities_.colours) bytes += sequence::kResetColours;
+  if (end_cursor_ == EndCursor::kKept) bytes += sequence::kSaveCursor;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += *it;
-  if (final_known_)
-    sequence::AppendCursorPosition(bytes, final_row_, final_column_);
-  else
+  if (end_cursor_ == EndCursor::kKept) {
     bytes += sequence::kRestoreCursor;
-  bytes += sequence::kShowCursor;
+  } else if (end_cursor_ == EndCursor::kAt) {
+    sequence::AppendCursorPosition(bytes, end_row_, end_column_);
+  } else if (rows_ >= kRows) {
+    sequence::AppendCursorPosition(bytes, kRows, 1);
+  } else {
+    sequence::AppendCursorPosition(bytes, rows_, 1);
+    bytes += sequence::kLineFeed;
+  }
+  if (capabilities_.cursor_visibility) bytes += sequence::kShowCursor;
   const std::size_t size = std::min(bytes.size(), sizeof g_emergency);
   g_emergency_size = 0;
   std::memcpy(g_emergency, bytes.data(), size);
@@ -262,7 +217,7 @@ void Terminal::UpdateEndBytes() {
 }
 
 void Terminal::WaitWritable(long long deadline) {
-  const sigset_t watched = WatchedSignals();
+  const sigset_t watched = Signals::Watched();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
   int timeout = -1;
@@ -270,13 +225,16 @@ void Terminal::WaitWritable(long long deadline) {
   pollfd out{output_, POLLOUT, 0};
   timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
   const int ready = ::ppoll(&out, 1, timeout < 0 ? nullptr : &limit, &previous);
+  const int wait_error = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+  // A wait that fails for any reason but a signal fails again: the terminal counts as gone.
+  if (ready < 0 && wait_error != EINTR) gone_ = true;
   if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;
 }
 
 void Terminal::WriteUntil(std::string_view bytes, long long deadline) {
   while (!bytes.empty() && !gone_) {
-    if (BreakSignalled() && stop_deadline_ == 0) stop_deadline_ = NowMs() + kStopWaitMs;
+    if (signals_.BreakSignalled() && stop_deadline_ == 0) stop_deadline_ = NowMs() + kStopWaitMs;
     long long limit = deadline;
     if (stop_deadline_ != 0) {
       const long long stop_limit = deadline == 0 ? stop_deadline_ : stop_deadline_ + kRestoreWaitMs;
@@ -303,22 +261,13 @@ void Terminal::Restore() {
   restored_ = true;
   WriteUntil(std::string_view(g_emergency, g_emergency_size), NowMs() + kRestoreWaitMs);
   // At once: waiting for the output to drain could wait for ever on a stalled terminal.
-  ::tcsetattr(0, TCSANOW, &original_);
+  SetModes(original_);
   g_has_original = false;
   if (output_ != 1) ::close(output_);
   output_ = 1;
   g_output = 1;
   // The break watch is removed; a late break signal can no longer change the exit status.
-  std::signal(SIGTSTP, SIG_DFL);
-  for (const int watched : {SIGQUIT, SIGINT, SIGTERM, SIGWINCH, SIGCONT})
-    std::signal(watched, SIG_IGN);
-  // A hang-up does again what it did before the run: normally it ends the process. When the
-  // shell of a closed terminal exits, the kernel sends the terminal's last foreground process
-  // group, ours, SIGHUP and then SIGCONT, at any moment of our own exit. That SIGCONT cancels
-  // the stop a ptrace attach waits for: the sanitizer build's leak check at exit attaches to
-  // this process and then waits for ever, while this process busy-waits for it. With SIGHUP
-  // ignored, nothing but SIGKILL would end it; with SIGHUP's default action the pair ends it.
-  ::sigaction(SIGHUP, &hang_up_at_start_, nullptr);
+  signals_.Unwatch();
 }
 
 Terminal::~Terminal() { Restore(); }

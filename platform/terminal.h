@@ -3,16 +3,17 @@
 // sequences it sends are listed in platform/terminal_sequences.h.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/break_flag.h"
+#include "platform/signals.h"
+#include "platform/terminal_capabilities.h"
+#include "screen/cell_grid.h"
 
 namespace indemnity::platform {
 
@@ -21,15 +22,18 @@ class TerminalOutput {
  public:
   virtual ~TerminalOutput() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Where the cursor is to be left at the end (1-based).
-  virtual void SetFinalCursor(int row, int column) = 0;
+  // The screen has been drawn: at the end the cursor goes below it, where the shell continues.
+  virtual void ScreenDrawn() = 0;
+  // How many rows the terminal shows: 24, or 25 and more.
+  virtual int Rows() const { return kRows; }
 };
 
 class Terminal final : public TerminalOutput {
  public:
-  // Takes over standard input and output; nothing when they are not a terminal, or one that
-  // stays smaller than 80x25 after being asked to grow, with the reason in `error`.
-  static std::unique_ptr<Terminal> Open(std::string& error);
+  // Takes over standard input and output; nothing when they are not a terminal, one that
+  // cannot place its cursor, or one smaller than 80x24, with the reason in `error`.
+  static std::unique_ptr<Terminal> Open(const TerminalCapabilities& capabilities, Signals& signals,
+                                        std::string& error);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -38,9 +42,14 @@ class Terminal final : public TerminalOutput {
   // been told to stop, it waits no longer than a moment.
   void Write(std::string_view bytes) override;
   int InputDescriptor() const { return 0; }
-  void SetFinalCursor(int row, int column) override;
+  void ScreenDrawn() override;
+  int Rows() const override { return rows_; }
+  // Nothing drawn: the cursor is left at (`row`, `column`) at the end, where it was at start.
+  void KeepCursorAt(int row, int column);
   // Only rows 1 to 24 scroll from now on; the cursor stays where it is.
   void LimitScrollingToTheWindow();
+  // The window has changed size: its rows are read again.
+  void Resized();
   // Takes the terminal's modes again after the process was stopped and continued; the display
   // then repaints.
   void Resume();
@@ -48,50 +57,46 @@ class Terminal final : public TerminalOutput {
   void Suspend();
   // Gives the terminal back; runs once, on the first call or in the destructor.
   void Restore();
+  // What a crash or a failed start does instead: the ending bytes and the modes, from fixed
+  // buffers (async-signal-safe).
+  static void RestoreInHaste();
 
  private:
-  Terminal() = default;
-  void Start(const termios& original);
+  Terminal(const TerminalCapabilities& capabilities, Signals& signals)
+      : capabilities_(capabilities), signals_(signals) {}
+  bool Start(const termios& original, std::string& error);
   // Waits until the terminal takes more output, a signal comes or `deadline` (ms, 0: none)
   // passes.
   void WaitWritable(long long deadline);
   void WriteUntil(std::string_view bytes, long long deadline);
   void UpdateEndBytes();
 
+  enum class EndCursor { kKept, kAt, kBelowScreen };
+  TerminalCapabilities capabilities_;
+  Signals& signals_;
   termios original_{};
   termios raw_{};
-  struct sigaction hang_up_at_start_ {};
   std::vector<std::string> undo_;
   bool restored_ = false;
   bool gone_ = false;
-  bool final_known_ = false;
-  int final_row_ = 1;
-  int final_column_ = 1;
+  EndCursor end_cursor_ = EndCursor::kKept;
+  int end_row_ = 1;
+  int end_column_ = 1;
+  int rows_ = kRows;
   int output_ = 1;               // a descriptor of our own on the terminal, never blocking
   long long stop_deadline_ = 0;  // once told to stop: when output stops being waited for
 };
 
-// True once a break or hang-up signal arrived; `TakeResize` likewise for a window change.
-bool BreakSignalled();
-// True once SIGTERM or SIGHUP arrived (the terminal closing sends the latter).
-bool StopSignalled();
-void RaiseBreak();
-bool TakeResize();
-// True once after the process was continued from a stop.
-bool TakeContinued();
-// True once after a suspend (SIGTSTP) was asked for: the main thread then calls Suspend.
-bool TakeSuspend();
-bool ResizeSignalled();
-// A resize, a continue or a suspend is waiting to be dealt with.
-bool WakeSignalled();
-// The signals a wait must wake for.
-sigset_t WatchedSignals();
 long long NowMs();
 
 // The break flag of the real program: Ctrl-\ (the terminal's quit), SIGINT, SIGTERM, SIGHUP.
 class SignalBreakFlag : public BreakFlag {
  public:
-  bool TakePending() override;
+  explicit SignalBreakFlag(Signals& signals) : signals_(signals) {}
+  bool TakePending() override { return signals_.TakeBreak(); }
+
+ private:
+  Signals& signals_;
 };
 
 }  // namespace indemnity::platform

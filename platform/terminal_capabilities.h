@@ -15,6 +15,12 @@ struct TerminalCapabilities {
   bool bright_colours = true;
   // A scroll region (csr); else a scroll is drawn as the rows it moved.
   bool scroll_region = true;
+  // Colours at all (colors#8 or more); else none is sent and the terminal's own are shown.
+  bool colours = true;
+  // The cursor can be hidden and shown (civis, cnorm); else it stays as the terminal has it.
+  bool cursor_visibility = true;
+  // The cursor can be placed (cup); a terminal without (TERM=dumb) cannot show the screen.
+  bool cursor_addressing = true;
 };
 
 // The capabilities of $TERM; an xterm-like terminal (the defaults above) when terminfo has no

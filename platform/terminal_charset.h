@@ -37,7 +37,4 @@ class TerminalCharset {
   std::array<std::int16_t, 256> typed_{};  // -1: no code page code
 };
 
-// A one-column ASCII look-alike for a glyph (box drawing as + - |, shades as #, and so on).
-char PlainStandIn(char32_t glyph);
-
 }  // namespace indemnity::platform

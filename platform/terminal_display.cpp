@@ -22,7 +22,10 @@ const TerminalCharset& TerminalDisplay::DefaultCharset() {
 
 TerminalDisplay::TerminalDisplay(TerminalOutput& terminal, TerminalCapabilities capabilities,
                                  const TerminalCharset& charset)
-    : terminal_(terminal), capabilities_(capabilities), charset_(charset) {
+    : terminal_(terminal),
+      capabilities_(capabilities),
+      charset_(charset),
+      rows_(std::min(terminal.Rows(), kRows)) {
   cursor_shown_ = 0;  // the terminal's start hid it
   pending_list_.reserve(kCells);
 }
@@ -95,7 +98,9 @@ void TerminalDisplay::MoveTo(int row, int column) {
 
 void TerminalDisplay::SetAttribute(std::uint8_t attribute) {
   if (attribute == attribute_) return;
-  sequence::AppendColours(frame_, attribute, capabilities_.bright_colours);
+  // Without colours the terminal's own are shown, whatever the attribute.
+  if (capabilities_.colours)
+    sequence::AppendColours(frame_, attribute, capabilities_.bright_colours);
   attribute_ = attribute;
 }
 
@@ -146,6 +151,7 @@ void TerminalDisplay::Draw() {
     pending_[index] = false;
     const int row = RowOf(index);
     const int column = ColumnOf(index);
+    if (row > rows_) continue;  // a row the terminal lacks: nothing is drawn there
     const Cell& wanted = grid_->AtIndex(index);
     if (!stale_[index] && shown_.At(row, column) == wanted) continue;
     if (wanted.code == ' ' && !stale_[index] && EraseRowEnd(row, column, wanted)) continue;
@@ -212,13 +218,13 @@ void TerminalDisplay::PlaceCursor() {
   // A scroll owed after the last cell of row 24 shows the cursor on that last cell.
   const int column = cursor_.column == 0 ? kColumns : cursor_.column;
   if (cursor_.visible) {
-    MoveTo(cursor_.row, column);
-    if (cursor_shown_ != 1) frame_ += sequence::kShowCursor;
-  } else if (cursor_shown_ != 0) {
+    MoveTo(std::min(cursor_.row, rows_), column);
+    if (cursor_shown_ != 1 && capabilities_.cursor_visibility) frame_ += sequence::kShowCursor;
+  } else if (cursor_shown_ != 0 && capabilities_.cursor_visibility) {
     frame_ += sequence::kHideCursor;
   }
   cursor_shown_ = cursor_.visible ? 1 : 0;
-  terminal_.SetFinalCursor(cursor_.row, column);
+  terminal_.ScreenDrawn();
 }
 
 void TerminalDisplay::Show(const CellGrid& grid, CursorState cursor) {
@@ -240,6 +246,7 @@ void TerminalDisplay::Flush() {
 }
 
 void TerminalDisplay::Repaint() {
+  rows_ = std::min(terminal_.Rows(), kRows);
   if (grid_ == nullptr || !drawn_) return;
   // A change of size may reset the scroll region, which also sends the cursor home.
   if (capabilities_.scroll_region) frame_ += sequence::kWindowScrollRegion;

@@ -35,7 +35,8 @@ class TerminalDisplay : public Display {
   bool Drawn() const { return drawn_; }
 
   // Draws every cell again, as after the terminal's window has changed size or the program was
-  // continued after a stop; the cursor's visibility is sent again too.
+  // continued after a stop; the cursor's visibility is sent again too. The terminal's rows are
+  // read again: on a terminal of 24 rows, row 25 is kept in the grid and not drawn.
   void Repaint();
 
   static const TerminalCharset& DefaultCharset();
@@ -53,6 +54,7 @@ class TerminalDisplay : public Display {
   TerminalOutput& terminal_;
   TerminalCapabilities capabilities_;
   const TerminalCharset& charset_;
+  int rows_;  // the rows drawn: 25, or 24 on a terminal that has no more
   std::string frame_;
   CellGrid shown_;                              // what the terminal shows now
   std::array<bool, kRows * kColumns> stale_{};  // cells whose content on the terminal is unknown

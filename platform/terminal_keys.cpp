@@ -20,9 +20,12 @@ constexpr int kEscapeDelayMs = 50;
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal, const TerminalCharset& charset,
+TerminalKeys::TerminalKeys(Terminal& terminal, Signals& signals, const TerminalCharset& charset,
                            std::function<void()> before_wait, std::function<void()> on_wake)
-    : terminal_(terminal), before_wait_(std::move(before_wait)), on_wake_(std::move(on_wake)) {
+    : terminal_(terminal),
+      signals_(signals),
+      before_wait_(std::move(before_wait)),
+      on_wake_(std::move(on_wake)) {
   parser_.UseCharset(&charset);
   if (::ioctl(terminal_.InputDescriptor(), FIONREAD, &cooked_left_) != 0) cooked_left_ = 0;
 }
@@ -30,19 +33,22 @@ TerminalKeys::TerminalKeys(Terminal& terminal, const TerminalCharset& charset,
 bool TerminalKeys::ReadInput(int timeout_ms) {
   // The watched signals are blocked from the flag test until ppoll unblocks them, so none can
   // slip in between and leave the wait asleep.
-  const sigset_t watched = WatchedSignals();
+  const sigset_t watched = Signals::Watched();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
-  if (BreakSignalled() || WakeSignalled()) {
+  if (signals_.BreakSignalled() || signals_.WakeSignalled()) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return false;
   }
   pollfd input{terminal_.InputDescriptor(), POLLIN, 0};
   timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
+  const int wait_error = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+  // A wait that fails for any reason but a signal would fail again at once, for ever.
+  if (ready < 0 && wait_error != EINTR) signals_.RaiseBreak();
   // A break that came in the same wake-up as input wins: the input was typed after it.
-  if (ready < 0 || BreakSignalled()) return false;
+  if (ready < 0 || signals_.BreakSignalled()) return false;
   std::vector<Key> keys;
   if (ready == 0) {
     parser_.Timeout(keys);
@@ -51,7 +57,7 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
     const ssize_t n = ::read(terminal_.InputDescriptor(), bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) {
-      RaiseBreak();  // the terminal has gone: end the run as a break would
+      signals_.RaiseBreak();  // the terminal has gone: end the run as a break would
       return false;
     }
     for (ssize_t i = 0; i < n; ++i) {
@@ -75,8 +81,8 @@ std::optional<Key> TerminalKeys::WaitForKey() {
     if (before_wait_) before_wait_();
     if (ReadInput(parser_.Pending() ? kEscapeDelayMs : -1)) continue;
     // A break goes back to the caller's check; the rest is dealt with here.
-    if (BreakSignalled()) return std::nullopt;
-    if (WakeSignalled() && on_wake_) on_wake_();
+    if (signals_.BreakSignalled()) return std::nullopt;
+    if (signals_.WakeSignalled() && on_wake_) on_wake_();
   }
   const Key key = keys_.front();
   keys_.pop_front();
@@ -101,7 +107,9 @@ std::optional<CursorReport> TerminalKeys::SettleCursorQuery(int limit_ms) {
     const long long left = asked_at_ + limit_ms - NowMs();
     if (left <= 0) break;
     // Signals that come now have nothing left to stop; they only cut the wait short.
-    if (!ReadInput(static_cast<int>(left)) && (BreakSignalled() || WakeSignalled())) break;
+    if (!ReadInput(static_cast<int>(left)) &&
+        (signals_.BreakSignalled() || signals_.WakeSignalled()))
+      break;
   }
   return answer_;
 }

@@ -17,7 +17,7 @@ class TerminalKeys : public KeySource {
  public:
   // `before_wait` runs whenever the wait is about to sleep (the display shows what it holds);
   // `on_wake` runs, between keys, after a window change, a stop and continue, or a suspend.
-  TerminalKeys(Terminal& terminal, const TerminalCharset& charset,
+  TerminalKeys(Terminal& terminal, Signals& signals, const TerminalCharset& charset,
                std::function<void()> before_wait, std::function<void()> on_wake);
 
   std::optional<Key> WaitForKey() override;
@@ -31,10 +31,12 @@ class TerminalKeys : public KeySource {
 
  private:
   // Waits up to `timeout_ms` (-1: no limit) for input; false when a signal came first. Bytes that
-  // arrive together with a break are left to the break's discard.
+  // arrive together with a break are left to the break's discard. A terminal that has gone (its
+  // input ended, or the wait for it fails) raises a break.
   bool ReadInput(int timeout_ms);
 
   Terminal& terminal_;
+  Signals& signals_;
   std::function<void()> before_wait_;
   std::function<void()> on_wake_;
   KeyParser parser_;

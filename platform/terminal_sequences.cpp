@@ -48,10 +48,4 @@ void AppendColours(std::string& out, int attribute, bool bright_colours) {
   out += text;
 }
 
-std::string ResizeWindow(int rows, int columns) {
-  char text[32];
-  std::snprintf(text, sizeof text, "\x1b[8;%d;%dt", rows, columns);
-  return text;
-}
-
 }  // namespace indemnity::platform::sequence

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every escape sequence the program sends to the terminal and reads from it, in one place.
 //
-// Sent at start:    ESC [ 8 ; rows ; columns t   only when the window is smaller than 80x25: the
-//                                                window operation that asks it to grow
-//                   ESC [ ? 25 l                 hide the cursor            (undone: ESC [ ? 25 h)
+// Sent at start:    ESC [ ? 25 l                 hide the cursor            (undone: ESC [ ? 25 h)
 //                   ESC [ ? 7 l                  no automatic wrap          (undone: ESC [ ? 7 h)
 //                   ESC [ 6 n                    where is the cursor? (answer: ESC [ row ; col R)
 //                   ESC 7 ESC [ 1 ; 24 r ESC 8   scroll region rows 1-24, the cursor kept
@@ -19,8 +17,12 @@
 //                   ESC [ 1 ; 24 r               the scroll region again after a change of size
 //                   ESC [ ? 25 h / ESC [ ? 25 l  show / hide the cursor
 //                   BEL, and the glyphs in UTF-8 or in the locale's single-byte character set.
-// At the end:       ESC [ 0 m, the undo list in reverse, the cursor placed (or, when nothing was
-//                   drawn, kept with ESC 7 ... ESC 8), ESC [ ? 25 h; the same while suspended.
+// At the end:       ESC [ 0 m, the undo list in reverse, the cursor placed below the screen
+//                   (ESC [ 25 H; on a terminal of 24 rows ESC [ 24 H LF, one scroll) or, when
+//                   nothing was drawn, kept with ESC 7 ... ESC 8, ESC [ ? 25 h; the same while
+//                   suspended.
+// What the terminal's terminfo entry lacks is never sent: no colours (nor ESC [ 0 m) without
+// colors, no ESC [ ? 25 l/h without civis and cnorm.
 //
 // Read (the key parser, a byte-fed state machine; anything else after ESC [ or ESC O is dropped
 // whole):
@@ -34,6 +36,9 @@
 //   ESC O M                           keypad Enter
 //   ESC [ row ; column R              the answer to ESC [ 6 n: recorded, never a key
 //   ESC [ ? ... c and other private replies: dropped
+//   ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS) strings up to BEL or ESC \:
+//                                     dropped whole (CAN or SUB abandons one, and one unfinished
+//                                     after the escape delay is dropped too)
 // A lone ESC (nothing after it within the escape delay) is Escape; ESC followed by any other
 // byte is Escape and then that byte. DEL and BS are Backspace (8), CR is Enter (13); other
 // control bytes are themselves. Text is UTF-8, or the locale's single-byte set, mapped to code
@@ -73,7 +78,5 @@ void AppendCursorPosition(std::string& out, int row, int column);
 void AppendCursorMove(std::string& out, int count, char direction);
 // ESC [ 0 ; fg ; bg (; 5) m for a PC attribute; `bright_colours` false for 8-colour terminals.
 void AppendColours(std::string& out, int attribute, bool bright_colours);
-// ESC [ 8 ; rows ; columns t.
-std::string ResizeWindow(int rows, int columns);
 
 }  // namespace indemnity::platform::sequence

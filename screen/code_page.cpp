@@ -31,6 +31,33 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// One-column ASCII look-alikes of the same glyphs, row for row, for a terminal whose character
+// set lacks them: box drawing as + - |, shades and blocks as #, arrows and triangles as < > ^ v,
+// accented letters as their base letter, the Greek letters as Latin ones.
+constexpr std::string_view kLowPlain =
+    " oo****o"
+    "#o#ooddo"
+    "><|*PS#|"
+    "^v><<-^v";
+constexpr char kHousePlain = '^';  // 127
+constexpr std::string_view kHighPlain =
+    "Cueaaaac"
+    "eeeiiiAA"
+    "EaAooouu"
+    "yOUcLYPf"
+    "aiounNao"
+    "?--%%!<>"
+    "###|++++"
+    "++|+++++"
+    "++++-+++"
+    "+++++-++"
+    "++++++++"
+    "+++#####"
+    "aBGpSsut"
+    "FOOd8fen"
+    "-+><||/~"
+    "ooovn2# ";
+
 }  // namespace
 
 char32_t GlyphOf(std::uint8_t code) {
@@ -38,6 +65,13 @@ char32_t GlyphOf(std::uint8_t code) {
   if (code == 127) return U'\u2302';
   if (code < 128) return code;
   return kHighGlyphs[code - 128];
+}
+
+char PlainOf(std::uint8_t code) {
+  if (code < 32) return kLowPlain[code];
+  if (code == 127) return kHousePlain;
+  if (code < 128) return static_cast<char>(code);
+  return kHighPlain[code - 128];
 }
 
 std::optional<std::uint8_t> CodeOf(char32_t glyph) {
@@ -72,31 +106,31 @@ std::string Utf8FromCodePage(std::string_view text) {
   return out;
 }
 
+std::optional<char32_t> Utf8Decoder::Feed(std::uint8_t byte) {
+  if (left_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--left_ == 0) return code_point_;
+      return std::nullopt;
+    }
+    left_ = 0;  // broken: the sequence is dropped and this byte read afresh
+  }
+  if (byte < 0x80) return byte;
+  if (byte < 0xC2 || byte > 0xF4) return std::nullopt;  // a stray continuation or no UTF-8 lead
+  left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+  code_point_ = byte & (0x3F >> left_);
+  return std::nullopt;
+}
+
 std::string CodePageFromUtf8(std::string_view utf8) {
   std::string text;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t extra = lead < 0x80    ? 0
-                              : lead >= 0xF0 ? 3
-                              : lead >= 0xE0 ? 2
-                              : lead >= 0xC2 ? 1
-                                             : 9;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    std::size_t k = 1;
-    for (; k <= extra && i + k < utf8.size(); ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) break;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (extra == 9 || k != extra + 1) {  // a stray, broken or cut-short sequence: skip its lead
-      ++i;
-      continue;
-    }
-    i += k;
-    if (c < 32 || c == 127)
-      text += static_cast<char>(c);
-    else if (const auto code = CodeOf(c))
+  Utf8Decoder decoder;
+  for (const char byte : utf8) {
+    const auto c = decoder.Feed(static_cast<std::uint8_t>(byte));
+    if (!c) continue;
+    if (*c < 32 || *c == 127)
+      text += static_cast<char>(*c);
+    else if (const auto code = CodeOf(*c))
       text += static_cast<char>(*code);
   }
   return text;

@@ -75,18 +75,29 @@ class ScriptedKeys : public KeySource {
 
 class CountingDisplay : public Display {
  public:
-  void Sync(const CellGrid&) override {}
+  void Sync(const CellGrid& grid) override { Watch(grid); }
   void WindowScrolled(std::uint8_t) override { ++scrolls; }
   void Cleared(std::uint8_t) override { ++clears; }
   void Bell() override { ++bells; }
   void Show(const CellGrid& grid, CursorState cursor) override {
     ++shows;
+    Watch(grid);
+    if (cursor.row > kWindowRows) ++bottom_row_writes;
     last_cursor = cursor;
     last_grid = grid;
   }
   int scrolls = 0, clears = 0, bells = 0, shows = 0;
+  // Cells written on row 25, and writes that left the cursor there: a terminal of 24 rows
+  // lacks that row.
+  int bottom_row_writes = 0;
   CursorState last_cursor;
   CellGrid last_grid;  // the screen as last shown
+
+ private:
+  void Watch(const CellGrid& grid) {
+    for (const std::uint16_t index : grid.Changes())
+      if (index >= kWindowRows * kColumns) ++bottom_row_writes;
+  }
 };
 
 // Keeps every byte; from byte number `fail_at` on (0-based) answers with `failure`.

@@ -42,17 +42,14 @@ constexpr std::array<std::pair<std::string_view, Key>, 25> kNamedKeys = {{
 
 // The one code point of `text` in UTF-8, if it holds exactly one.
 std::optional<char32_t> SingleCodePoint(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (text.size() != length) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
+  Utf8Decoder decoder;
+  std::optional<char32_t> single;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = decoder.Feed(static_cast<std::uint8_t>(text[i]));
+    if (c ? i + 1 != text.size() : !decoder.Pending()) return std::nullopt;
+    single = c;
   }
-  return c;
+  return single;
 }
 
 // Ctrl with a character: the control codes a PC keyboard (and a terminal) gives.

@@ -2,9 +2,7 @@
 // indemnity in a web page: the same calculator, its screen in the page, its keys from the
 // page's keyboard events, its report in the page's print view.
 #include "build_settings.h"
-#include "calculator/calculator.h"
-#include "frame/program.h"
-#include "screen/code_page.h"
+#include "calculator/run.h"
 #include "web/page_devices.h"
 
 // One run, from start-up to its end, with the page's cursor where the last run left it;
@@ -18,13 +16,5 @@ extern "C" int indemnity_run(int cursor_row, int cursor_column) {
   web::PageReport report;
   web::WebPrinterPort printer(report);
   const Devices devices{display, keys, break_flag, printer, cursor_row, cursor_column};
-
-  AdvertAddress address;
-  for (std::size_t i = 0; i < address.size(); ++i)
-    address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
-
-  return RunProgram(devices, [&address](Program& program) {
-    Calculator calculator(program, address);
-    calculator.MainSequence();
-  });
+  return RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
 }

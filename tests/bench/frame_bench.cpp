@@ -14,7 +14,7 @@ using namespace indemnity;
 class Discard : public platform::TerminalOutput {
  public:
   void Write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
-  void SetFinalCursor(int, int) override {}
+  void ScreenDrawn() override {}
 };
 
 struct FullScreen {

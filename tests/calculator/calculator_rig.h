@@ -2,9 +2,11 @@
 // The calculator over in-memory devices, run whole or stage by stage.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "calculator/calculator.h"
+#include "calculator/run.h"
 #include "fakes.h"
 
 namespace indemnity::testing {
@@ -39,12 +41,16 @@ struct RunResult {
   CursorState cursor;
 };
 
+// What runs after every whole run (the in-process tests check each run's row 25 there).
+inline std::function<void(const Rig&)>& AfterEachRun() {
+  static std::function<void(const Rig&)> check;
+  return check;
+}
+
 // A whole run, from start-up to its end, with the keys already scripted in `rig`.
 inline RunResult RunWhole(Rig& rig) {
-  const int status = RunProgram(rig.Make(), [](Program& program) {
-    Calculator calculator(program, kTestAddress);
-    calculator.MainSequence();
-  });
+  const int status = RunCalculator(rig.Make(), kTestAddress);
+  if (AfterEachRun()) AfterEachRun()(rig);
   return RunResult{status, rig.display.last_grid, rig.display.last_cursor};
 }
 

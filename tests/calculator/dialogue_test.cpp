@@ -210,5 +210,32 @@ TEST(Dialogue, TheErrorReportForNineHasItsBlanks) {
   EXPECT_EQ(program.screen.CursorColumn(), 26);
 }
 
+// Every whole run the in-process tests make (the examples, every error, both answers, a break
+// anywhere) leaves row 25 alone, so that a terminal of 24 rows shows each of its screens whole.
+[[maybe_unused]] const bool kEveryRunWatched = [] {
+  testing::AfterEachRun() = [](const Rig& rig) {
+    EXPECT_EQ(rig.display.bottom_row_writes, 0) << "the run wrote on row 25";
+  };
+  return true;
+}();
+
+// The watch on row 25 sees a write there, and a cursor left there.
+TEST(BottomRow, AWriteOrACursorOnRow25IsSeen) {
+  EXPECT_TRUE(testing::AfterEachRun());
+  Rig rig;
+  RunProgram(rig.Make(), [](Program& program) {
+    program.screen.ClearScreen();
+    program.screen.Locate(25, 80);
+    program.screen.WriteChars("x");
+  });
+  EXPECT_GT(rig.display.bottom_row_writes, 0);
+  Rig cursor_only;
+  RunProgram(cursor_only.Make(), [](Program& program) {
+    program.screen.ClearScreen();
+    program.screen.Locate(25, 1);
+  });
+  EXPECT_GT(cursor_only.display.bottom_row_writes, 0);
+}
+
 }  // namespace
 }  // namespace indemnity

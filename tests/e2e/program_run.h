@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -67,12 +68,13 @@ class ProgramRun : public ::testing::Test {
   }
 
   // Starts `program` in a terminal of `columns` x `rows`; `before` stands in front of its
-  // command line (settings, a wrapper), `after` is what the shell does once it has ended.
+  // command line (settings, a wrapper), `after` is what the shell does once it has ended. The
+  // shell writes the exit status where it continues, with no line end after it.
   void Run(const std::string& program, int columns = 80, int rows = 25,
            const std::string& before = "", const std::string& after = "") {
     session = std::make_unique<TmuxSession>(
         "cd " + Quote(dir.string()) + " && stty -g > before && " + before + Quote(program) +
-            " 2> stderr; echo \"[exit $?]\"; stty -g > after; " + after + "exec sleep 600",
+            " 2> stderr; printf '[exit %s]' $?; stty -g > after; " + after + "exec sleep 600",
         columns, rows);
   }
 
@@ -90,10 +92,11 @@ class ProgramRun : public ::testing::Test {
     EnterFigures({"100000", "1", "0", "0", "y"});
   }
 
+  // The terminal shows `expected`: all of it, or in a window of 24 rows its rows 1 to 24.
   void ExpectTerminal(const testing::screens::Screen& expected) {
     const auto rows = session->Screen();
-    ASSERT_GE(rows.size(), 25u);
-    for (std::size_t i = 0; i < 25; ++i)
+    ASSERT_GE(rows.size(), 24u);
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 25); ++i)
       EXPECT_EQ(rows[i], Utf8FromCodePage(expected[i])) << "row " << i + 1;
   }
   void ExpectCursor(int row, int column) {
@@ -112,14 +115,15 @@ class ProgramRun : public ::testing::Test {
         limit);
   }
 
-  // The run has ended with status 0 where the cursor was, the terminal as it was before.
-  void ExpectEnded(int row, int column) {
+  // The run has ended with status 0, the shell continuing at column 1 of the row below the last
+  // screen (row 25; in a window of 24 rows its bottom row, after one scroll), the terminal as it
+  // was before.
+  void ExpectEnded() {
     ASSERT_TRUE(Ended());
     const auto rows = session->Screen();
-    ASSERT_GE(rows.size(), static_cast<std::size_t>(row));
-    EXPECT_EQ(
-        rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 8),
-        "[exit 0]");
+    ASSERT_GE(rows.size(), 24u);
+    const std::size_t below = std::min<std::size_t>(rows.size(), 25) - 1;
+    EXPECT_EQ(rows[below].substr(0, 8), "[exit 0]") << "row " << below + 1;
     EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
     // Wrapping at the margin, scrolling over the whole height and plain colours are back.
@@ -128,9 +132,8 @@ class ProgramRun : public ::testing::Test {
     EXPECT_EQ(modes.scroll_top, 1);
     EXPECT_EQ(modes.scroll_bottom, static_cast<int>(rows.size()));
     const auto coloured = session->ScreenWithAttributes();
-    ASSERT_GE(coloured.size(), static_cast<std::size_t>(row));
-    EXPECT_TRUE(InDefaultColours(coloured[static_cast<std::size_t>(row - 1)], "[exit 0]"))
-        << coloured[static_cast<std::size_t>(row - 1)];
+    ASSERT_GT(coloured.size(), below);
+    EXPECT_TRUE(InDefaultColours(coloured[below], "[exit 0]")) << coloured[below];
   }
 
   std::filesystem::path dir;

@@ -138,8 +138,8 @@ TEST_F(QuirksTest, ABreakTypedTogetherWithKeysWinsOverThem) {
     Start();
     WaitForFirstWait();
     session->Keys({"C-\\", "xyz"});
-    ExpectEnded(21, 14);
-    EXPECT_EQ(session->Screen()[20], Padded("Press RETURN [exit 0]"));
+    ExpectEnded();
+    EXPECT_EQ(session->Screen()[20], Padded("Press RETURN "));
     fs::remove(dir / "after");
   }
 }
@@ -159,7 +159,7 @@ TEST_F(QuirksTest, AfterAStopAndContinueTheCursorIsShownAgain) {
   EXPECT_EQ(session->CursorAt().row, 21);
   EXPECT_EQ(session->CursorAt().column, 14);
   session->Keys({"C-\\"});
-  ExpectEnded(21, 14);
+  ExpectEnded();
 }
 
 // A suspend asked for from outside (as a shell's job control does) gives the terminal back
@@ -182,7 +182,7 @@ TEST_F(QuirksTest, ASuspendGivesTheTerminalBackAndAContinueTakesItAgain) {
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 7"));
   EXPECT_EQ(session->CursorAt().column, 15);
   session->Keys({"C-\\"});
-  ExpectEnded(21, 15);
+  ExpectEnded();
 }
 
 // The terminal answers the cursor query only after the break has ended the run: the answer is
@@ -246,7 +246,7 @@ TEST_F(QuirksTest, ATerminalLeftNonBlockingLosesNoFrames) {
   session->Keys({"Enter"});
   ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
   session->Keys({"C-\\"});
-  ExpectEnded(24, 14);
+  ExpectEnded();
 }
 
 // A terminal that has stopped taking output: SIGTERM and SIGHUP still end the run at once, and
@@ -277,16 +277,39 @@ TEST_F(QuirksTest, TerminateAndHangUpEndTheRunWhileOutputIsBlocked) {
   }
 }
 
-// tmux does not grow on request: after asking, the program says what to do and ends with 1.
-TEST_F(QuirksTest, AWindowOf80x24ThatDoesNotGrowIsRefusedWithAdvice) {
+// A window of 80x24 is used as it is: no request to grow is sent.
+TEST_F(QuirksTest, AWindowOf80x24IsNotAskedToGrow) {
   Start(80, 24, "sleep 0.5; ");
   session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
-  ASSERT_TRUE(session->WaitUntil([&] { return Written(dir / "after"); }));
-  EXPECT_NE(Slurp(dir / "stderr").find("make the window at least 80 columns by 25 rows"),
-            std::string::npos)
-      << Slurp(dir / "stderr");
-  EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
-  EXPECT_NE(Slurp(dir / "raw").find("\x1b[8;25;80t"), std::string::npos);
+  WaitForFirstWait();
+  ExpectCursor(21, 14);
+  session->Keys({"C-\\"});
+  ExpectEnded();
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
+  EXPECT_EQ(Slurp(dir / "raw").find("\x1b[8;"), std::string::npos);
+}
+
+// Resized to 24 rows during the run and back: it goes on, and row 25 comes back with the rest.
+TEST_F(QuirksTest, AWindowResizedTo24RowsKeepsRunning) {
+  Start();
+  WaitForFirstWait();
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  std::this_thread::sleep_for(200ms);
+  auto advert = session->Screen();
+  session->Resize(80, 24);
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen().size() == 24; }));
+  session->Type("7");
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN 7"));
+  session->Resize(80, 25);
+  ASSERT_TRUE(session->WaitUntil([&] { return session->Screen().size() == 25; }));
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN 7"));
+  std::this_thread::sleep_for(300ms);
+  advert[23] = Padded("Press RETURN 7");
+  EXPECT_EQ(session->Screen(), advert);
+  ExpectCursor(24, 15);
+  session->Keys({"C-\\"});
+  ExpectEnded();
 }
 
 // A single-byte locale: the pound sign goes out as byte A3, and a typed A3 is the pound sign.
@@ -369,9 +392,9 @@ TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
 }
 
-// xterm under a virtual X server, with window operations allowed: it starts at 80x24, is asked
-// to grow, and the program runs at 80x25.
-TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
+// xterm under a virtual X server, as Debian has it (no window operations): it starts at 80x24
+// and the program runs there at once.
+TEST_F(QuirksTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
   if (!Have("xterm") || !Have("Xvfb"))
     GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
   auto spawn = [](std::vector<std::string> arguments) {
@@ -405,17 +428,19 @@ TEST_F(QuirksTest, InAnXtermOf80x24TheWindowGrowsAndTheProgramRuns) {
   const std::string display = ":" + number;
   const std::string d = dir.string();
   const pid_t xterm =
-      spawn({"xterm", "-display", display, "-geometry", "80x24", "-xrm",
-             "XTerm*allowWindowOps: true", "-e", "sh", "-c",
-             "cd " + Quote(d) + " && stty size > before && " + Quote(INDEMNITY_BINARY) +
-                 " 2> stderr; echo $? > status; sleep 600"});
+      spawn({"xterm", "-display", display, "-geometry", "80x24", "-e", "sh", "-c",
+             "cd " + Quote(d) + " && stty size > before && stty -g > modes && " +
+                 Quote(INDEMNITY_BINARY) + " 2> stderr; echo $? > status; sleep 600"});
   ASSERT_GT(xterm, 0);
   Reaper xterm_reaper{xterm};
   int pid = 0;
   ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(xterm, "indemnity")) != 0; }, 10000ms));
   const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
-  EXPECT_TRUE(WaitFor([&] { return Shell("stty -F " + Quote(tty) + " size") == "25 80\n"; }));
+  // Running with its terminal taken (the modes changed), in the window as it was.
+  EXPECT_TRUE(
+      WaitFor([&] { return Shell("stty -F " + Quote(tty) + " -g") != Slurp(dir / "modes"); }));
   std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Shell("stty -F " + Quote(tty) + " size"), "24 80\n");
   EXPECT_FALSE(Gone(pid)) << Slurp(dir / "stderr");  // running, not refused
   EXPECT_EQ(Slurp(dir / "before"), "24 80\n");
   ::kill(pid, SIGTERM);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,47 +43,106 @@ class TerminalTest : public ProgramRun {
   }
 };
 
+// Example 1 to its end, in a window of 80x25 and in the default one of 80x24 (rows 1 to 24,
+// at once, with no request to grow).
 TEST_F(TerminalTest, FullRunOfExampleOne) {
-  Start();
-  WaitForFirstWait();
-  ExpectTerminal(ExplanationScreen());
-  ExpectCursor(21, 14);
-  EXPECT_TRUE(session->CursorAt().visible);
+  for (const int height : {25, 24}) {
+    SCOPED_TRACE(height);
+    fs::remove(dir / "after");
+    Start(80, height);
+    session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
+    WaitForFirstWait();
+    ExpectTerminal(ExplanationScreen());
+    ExpectCursor(21, 14);
+    EXPECT_TRUE(session->CursorAt().visible);
 
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
-  ExpectTerminal(AdvertScreen(BuiltAddress()));
-  ExpectCursor(24, 14);
+    session->Keys({"Enter"});
+    ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+    ExpectTerminal(AdvertScreen(BuiltAddress()));
+    ExpectCursor(24, 14);
 
-  session->Keys({"Enter"});
-  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
-  ExpectCursor(10, 27);
-  EnterFigures({"100000", "1", "0"});
-  ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
-  ExpectTerminal(InputScreen({"100000", "1", "0"}));
-  ExpectCursor(17, 36);
+    session->Keys({"Enter"});
+    ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+    ExpectCursor(10, 27);
+    EnterFigures({"100000", "1", "0"});
+    ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
+    ExpectTerminal(InputScreen({"100000", "1", "0"}));
+    ExpectCursor(17, 36);
 
-  EnterFigures({"0"});
-  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
-  Screen question = QuestionWithBlock(
-      "Basic premium per Principal = \x9c  4950.00", "Times  1   Principals =       \x9c  4950.00",
-      "Reduction of ten percent for", "employee ratio of less than 2:1 - \x9c   495.00",
-      "Basic premium therefore becomes - \x9c  4455.00");
-  ExpectTerminal(question);
-  ExpectCursor(24, 31);
-  EXPECT_NE(session->Screen()[7].find("\xc2\xa3"), std::string::npos);  // the pound sign
+    EnterFigures({"0"});
+    ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+    ExpectTerminal(ExampleOneQuestion());
+    ExpectCursor(24, 31);
+    EXPECT_NE(session->Screen()[7].find("\xc2\xa3"), std::string::npos);  // the pound sign
 
-  EnterFigures({"n"});
-  ExpectEnded(24, 1);
-  const auto rows = session->Screen();
-  EXPECT_EQ(rows[22], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
-  EXPECT_EQ(rows[6], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
-  // Nothing was printed: no file beside the test's own.
-  for (const auto& entry : fs::directory_iterator(dir))
-    EXPECT_TRUE(entry.path().filename() == "before" || entry.path().filename() == "after" ||
-                entry.path().filename() == "stderr")
-        << entry.path();
-  EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
+    EnterFigures({"n"});
+    ExpectEnded();
+    const auto rows = session->Screen();
+    const std::size_t up = height == 24 ? 1 : 0;  // the one scroll below a window of 24 rows
+    EXPECT_EQ(rows[22 - up], Utf8(Padded("Do you want a print ? (Y/N) ? n")));
+    EXPECT_EQ(rows[6 - up], Utf8(Padded("     Basic premium per Principal = \x9c  4950.00")));
+    // Nothing was printed: no file beside the test's own.
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_TRUE(entry.path().filename() == "before" || entry.path().filename() == "after" ||
+                  entry.path().filename() == "stderr" || entry.path().filename() == "raw")
+          << entry.path();
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
+    EXPECT_EQ(testing::Slurp(dir / "raw").find("\x1b[8;"), std::string::npos);
+  }
+}
+
+// However the run ends, the shell continues at column 1 of the row below the last screen, and
+// no cell of that screen has changed: row 25 of a window of 25 rows, the bottom row of one of
+// 24 after one scroll (rows 2 to 24 of the last screen then stand on rows 1 to 23).
+TEST_F(TerminalTest, TheShellContinuesBelowTheLastScreenWhateverTheEnding) {
+  struct Ending {
+    const char* name;
+    const char* program;
+    std::vector<std::string> figures;
+    Screen last;
+  };
+  Screen error = Blank();
+  Put(error, 2, 1, ErrorReport(11, 117));
+  Screen broken = ExplanationScreen();
+  Put(broken, 21, 14, "12");
+  const Ending endings[] = {
+      {"answered Y",
+       INDEMNITY_FILE,
+       {"100000", "1", "0", "0", "y"},
+       AfterTheAnswer(ExampleOneQuestion(), "y")},
+      {"answered N",
+       INDEMNITY_BINARY,
+       {"100000", "1", "0", "0", "n"},
+       AfterTheAnswer(ExampleOneQuestion(), "n")},
+      {"error report", INDEMNITY_BINARY, {"100000", "0", "0", "0"}, error},
+      {"break", INDEMNITY_BINARY, {}, broken},
+  };
+  for (const int height : {25, 24}) {
+    for (const Ending& ending : endings) {
+      SCOPED_TRACE(std::string(ending.name) + " in 80x" + std::to_string(height));
+      fs::remove(dir / "after");
+      Start(80, height, "", ending.program);
+      WaitForFirstWait();
+      if (ending.figures.empty()) {
+        session->Type("12");
+        ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12"));
+        session->Keys({"C-\\"});
+      } else {
+        session->Keys({"Enter", "Enter"});
+        EnterFigures(ending.figures);
+      }
+      ExpectEnded();
+      const auto rows = session->Screen();
+      ASSERT_EQ(rows.size(), static_cast<std::size_t>(height));
+      const std::size_t scrolled = height == 24 ? 1 : 0;
+      for (std::size_t i = scrolled; i < 24; ++i)
+        EXPECT_EQ(rows[i - scrolled], Utf8FromCodePage(ending.last[i])) << "row " << i + 1;
+      EXPECT_EQ(rows[24 - scrolled], Padded("[exit 0]"));
+      const auto cursor = session->CursorAt();
+      EXPECT_EQ(cursor.row, static_cast<int>(25 - scrolled));
+      EXPECT_EQ(cursor.column, 9);
+    }
+  }
 }
 
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsAnswerItsPrompts) {
@@ -115,7 +175,7 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
-  ExpectEnded(22, 6);
+  ExpectEnded();
   const std::string end = "\r\n";
   // The file program prints to the spool file lpt1.prn, whatever the build's printer.
   EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
@@ -153,7 +213,7 @@ TEST_F(TerminalTest, BreakWhileTypingEndsAtOnce) {
   session->Type("12");
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12"));
   session->Keys({"C-\\"});
-  ExpectEnded(21, 16);
+  ExpectEnded();
   EXPECT_EQ(session->Screen()[21], std::string(80, ' '));
 }
 
@@ -165,7 +225,7 @@ TEST_F(TerminalTest, SignalsEndTheRunAndGiveTheTerminalBack) {
     const int pid = session->ProgramPid("indemnity");
     ASSERT_GT(pid, 0);
     ::kill(pid, signal_number);
-    ExpectEnded(21, 14);
+    ExpectEnded();
     fs::remove(dir / "after");
   }
 }
@@ -189,7 +249,7 @@ TEST_F(TerminalTest, AfterAStopTheProgramTakesTheTerminalAgainAndRepaints) {
   session->Type("7");
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 7"));
   session->Keys({"C-\\"});
-  ExpectEnded(21, 15);
+  ExpectEnded();
 }
 
 TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
@@ -197,7 +257,7 @@ TEST_F(TerminalTest, ZeroPrincipalsEndWithTheErrorReport) {
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "0", "0", "0"});
-  ExpectEnded(2, 27);
+  ExpectEnded();
   EXPECT_EQ(session->Screen()[1].substr(0, 26), ErrorReport(11, 117));
 }
 
@@ -207,7 +267,7 @@ TEST_F(TerminalTest, APrinterFaultEndsWithItsReport) {
   WaitForFirstWait();
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
-  ExpectEnded(24, 27);
+  ExpectEnded();
   EXPECT_EQ(session->Screen()[23].substr(0, 26), ErrorReport(57, 201));
   EXPECT_EQ(session->Screen()[21].substr(0, 31), "Do you want a print ? (Y/N) ? y");
 }
@@ -275,11 +335,101 @@ TEST_F(TerminalTest, ASecondRunInTheSameTerminalWorks) {
 }
 
 TEST_F(TerminalTest, ATerminalTooSmallIsRefusedBeforeAnythingIsDrawn) {
-  Start(79, 25);
-  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "after"); }));
-  EXPECT_NE(testing::Slurp(dir / "stderr").find("at least 80 columns and 25 rows"),
-            std::string::npos);
+  for (const auto& [columns, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    fs::remove(dir / "after");
+    Start(columns, rows);
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(testing::Slurp(dir / "stderr"),
+              "indemnity needs a terminal of at least 80 columns and 24 rows; this one has " +
+                  std::to_string(columns) + " columns and " + std::to_string(rows) +
+                  " rows: make the window at least 80 columns by 24 rows\n");
+    EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
+  }
+}
+
+// The command line is read before the terminal is touched: the modes stay, nothing is drawn.
+TEST_F(TerminalTest, HelpVersionAndABadArgumentLeaveTheTerminalAlone) {
+  struct Case {
+    const char* argument;
+    int status;
+    const char* out_start;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: indemnity [--help | --version]", ""},
+      {"--version", 0, "indemnity 1.0.0", ""},
+      {"--colour", 2, "",
+       "indemnity: unknown argument '--colour'; it takes none (indemnity --help shows the "
+       "usage)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    fs::remove(dir / "after");
+    session = std::make_unique<TmuxSession>(
+        "cd " + Quote(dir.string()) + " && stty -g > before && " + Quote(INDEMNITY_BINARY) + " " +
+        c.argument + " > out 2> stderr; echo $? > status; stty -g > after; exec sleep 600");
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(testing::Slurp(dir / "status"), std::to_string(c.status) + "\n");
+    EXPECT_EQ(testing::Slurp(dir / "out").rfind(c.out_start, 0), 0u) << testing::Slurp(dir / "out");
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), c.err);
+    EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
+    EXPECT_EQ(session->Screen()[0], Padded(""));
+  }
+}
+
+// A terminal whose entry has no colours and no cursor hiding (vt100) is sent neither, and still
+// shows every glyph; one that cannot place its cursor (dumb) is refused like no terminal.
+TEST_F(TerminalTest, WhatTheTerminalsEntryLacksIsNeverSent) {
+  Start(80, 25, "sleep 0.5; TERM=vt100 ");
+  session->Command("pipe-pane -o " + Quote("cat > " + Quote((dir / "raw").string())));
+  WaitForFirstWait();
+  ExpectCursor(21, 14);
+  EXPECT_EQ(session->Screen()[8].substr(0, 24), "This is a simple program");
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "n"});
+  ExpectEnded();
+  const std::string raw = testing::Slurp(dir / "raw");
+  EXPECT_NE(raw.find("\xc2\xa3  4950.00"), std::string::npos);
+  EXPECT_FALSE(std::regex_search(raw, std::regex("\x1b\\[[0-9;]*m"))) << "a colour sequence";
+  EXPECT_EQ(raw.find("\x1b[?25"), std::string::npos);
+
+  fs::remove(dir / "after");
+  Start(80, 25, "TERM=dumb ");
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(testing::Slurp(dir / "stderr"),
+            "indemnity needs a terminal that can place its cursor; TERM names one that cannot\n");
   EXPECT_EQ(session->Screen()[0].substr(0, 8), "[exit 1]");
+}
+
+// Ctrl-Z is a character like Ctrl-C (code 26, its glyph an arrow), not a suspend, and the manual
+// says so.
+TEST_F(TerminalTest, CtrlZTypesItsCharacter) {
+  Start();
+  WaitForFirstWait();
+  session->Keys({"C-z"});
+  ASSERT_TRUE(session->WaitForRow(21, Utf8("Press RETURN \x1a")));
+  session->Keys({"Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  session->Keys({"C-\\"});
+  ExpectEnded();
+  const std::string manual = testing::Slurp(INDEMNITY_SOURCE_DIR "/doc/indemnity.1");
+  const auto entry = manual.find(".B Ctrl\\-Z\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::string text = manual.substr(entry, manual.find(".PP", entry) - entry);
+  EXPECT_NE(text.find("code 26"), std::string::npos) << text;
+  EXPECT_EQ(text.find("stops the program"), std::string::npos) << text;
+}
+
+// A file-size limit that the report meets half-way: the write fails, which is the printer out
+// of paper (27), and the terminal is given back; the process is not killed with it still taken.
+TEST_F(TerminalTest, AFileSizeLimitMidReportIsErrorTwentySeven) {
+  Start(80, 25, "prlimit --fsize=100 ", INDEMNITY_FILE);
+  AnswerYes();
+  ExpectEnded();
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn").size(), 100u);
+  // One line below where the report had moved the screen's cursor (row 20).
+  EXPECT_EQ(session->Screen()[20].substr(0, 26), ErrorReport(27, 211));
 }
 
 TEST(NoTerminal, IsRefusedWithAMessage) {

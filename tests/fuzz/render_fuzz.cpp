@@ -23,7 +23,7 @@ class ModelOutput : public platform::TerminalOutput {
     model_.Feed(bytes);
     ++frames;
   }
-  void SetFinalCursor(int, int) override {}
+  void ScreenDrawn() override {}
   int frames = 0;
 
  private:

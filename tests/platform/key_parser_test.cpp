@@ -100,6 +100,27 @@ TEST(KeyParser, CursorReportIsRecordedNotTyped) {
   EXPECT_FALSE(parser.TakeCursorReport().has_value());
 }
 
+// Strings a terminal sends (colour answers, title reports, DCS replies) never reach the line.
+TEST(KeyParser, OscDcsApcAndPmStringsAreDroppedWhole) {
+  const SequenceCase cases[] = {
+      {"a\x1b]11;rgb:0000/0000/0000\x07z", {Code('a'), Code('z')}},
+      {"a\x1b]0;title\x1b\\z", {Code('a'), Code('z')}},
+      {"\x1bP1$r0m\x1b\\x", {Code('x')}},
+      {"\x1b_Gi=1;OK\x1b\\x", {Code('x')}},
+      {"\x1b^private\x07x", {Code('x')}},
+      {"\x1b]52;c;\xc2\xa3[A~\x07x", {Code('x')}},   // bytes of every kind inside
+      {"\x1b]0;cut\x18x", {Code('x')}},              // CAN abandons the string
+      {"\x1b]0;cut\x1b[Ax", {Scan(72), Code('x')}},  // ESC not followed by \ begins anew
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), c.keys) << c.bytes;
+  // Cut short: dropped at the escape delay, and what follows is typed as usual.
+  KeyParser parser;
+  EXPECT_TRUE(Parse("\x1b]11;rgb:00", true, &parser).empty());
+  EXPECT_EQ(Parse("q", false, &parser), std::vector<Key>{Code('q')});
+  // Escape typed, then "]" a moment later: both keys, as after "[".
+  EXPECT_EQ(Parse("\x1b]", true), (std::vector<Key>{kEscape, Code(']')}));
+}
+
 TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
   EXPECT_EQ(Parse("\x1b[" + std::string(40, '1') + "~z"), std::vector<Key>{Code('z')});
 }

@@ -33,17 +33,20 @@ TEST(TerminalCharset, TheCLocaleKeepsUtf8) {
 TEST(TerminalCharset, EveryGlyphHasAPlainPrintableStandIn) {
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = GlyphOf(static_cast<std::uint8_t>(code));
-    const char stand_in = PlainStandIn(glyph);
+    const char stand_in = PlainOf(static_cast<std::uint8_t>(code));
     EXPECT_GE(stand_in, 0x20) << code;
     EXPECT_LT(stand_in, 0x7F) << code;
     if (glyph >= 0x20 && glyph < 0x7F) {
       EXPECT_EQ(stand_in, static_cast<char>(glyph));
     }
   }
-  EXPECT_EQ(PlainStandIn(U'\u2500'), '-');  // box drawing, single horizontal
-  EXPECT_EQ(PlainStandIn(U'\u2551'), '|');  // double vertical
-  EXPECT_EQ(PlainStandIn(U'\u256C'), '+');  // double crossing
-  EXPECT_EQ(PlainStandIn(U'\u2592'), '#');  // medium shade
+  EXPECT_EQ(PlainOf(0xC4), '-');  // box drawing, single horizontal
+  EXPECT_EQ(PlainOf(0xBA), '|');  // double vertical
+  EXPECT_EQ(PlainOf(0xCE), '+');  // double crossing
+  EXPECT_EQ(PlainOf(0xB1), '#');  // medium shade
+  EXPECT_EQ(PlainOf(0x9C), 'L');  // the pound sign
+  EXPECT_EQ(PlainOf(0x82), 'e');  // e acute
+  EXPECT_EQ(PlainOf(0x7F), '^');  // the house
 }
 
 }  // namespace

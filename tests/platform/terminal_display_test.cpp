@@ -19,10 +19,10 @@ class RecordingOutput : public TerminalOutput {
     written += bytes;
     ++writes;
   }
-  void SetFinalCursor(int row, int column) override { final_cursor = {row, column}; }
+  void ScreenDrawn() override { drawn = true; }
   std::string written;
   int writes = 0;
-  std::pair<int, int> final_cursor;
+  bool drawn = false;
 };
 
 // The bytes with every escape sequence this renderer sends taken out.
@@ -98,14 +98,14 @@ TEST_F(TerminalDisplayTest, ARepaintDrawsEveryCellAgain) {
   EXPECT_EQ(text.substr(0, 5), "hello");
 }
 
-TEST_F(TerminalDisplayTest, TheFinalCursorFollowsTheScreensCursor) {
+// Until the screen is drawn the shell's cursor stays where it is; from then on the end puts it
+// below the screen.
+TEST_F(TerminalDisplayTest, TheTerminalIsToldOnceTheScreenIsDrawn) {
+  screen.OpenScreen(25, 1);
+  screen.SetCursorVisible(true);
+  EXPECT_FALSE(output.drawn);
   screen.ClearScreen();
-  screen.Locate(22, 6);
-  screen.CloseScreen();
-  EXPECT_EQ(output.final_cursor, std::make_pair(22, 6));
-  screen.Locate(24, 1);
-  screen.WriteChars(std::string(80, 'x'));  // a scroll owed: the cursor shows on the last cell
-  EXPECT_EQ(output.final_cursor, std::make_pair(24, 80));
+  EXPECT_TRUE(output.drawn);
 }
 
 // What the terminal is sent for a whole run of the first worked example, against the bytes of
@@ -142,10 +142,7 @@ TEST(TerminalOutputBudget, AWholeRunAndOneTypedCharacter) {
     Display& b;
   } tee(rig.display, display);
   rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
-  RunProgram(Devices{tee, rig.keys, rig.break_flag, rig.printer, 1, 1}, [](Program& program) {
-    Calculator calculator(program, testing::kTestAddress);
-    calculator.MainSequence();
-  });
+  RunCalculator(Devices{tee, rig.keys, rig.break_flag, rig.printer, 1, 1}, testing::kTestAddress);
   count_glyphs(rig.display.last_grid);
   std::printf(
       "terminal bytes for a whole run: %zu; glyph bytes shown: %zu (%.2f times); "

@@ -4,6 +4,7 @@
 // without background colour erase.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,22 @@ using testing::TerminalModel;
 
 class ModelOutput : public TerminalOutput {
  public:
-  explicit ModelOutput(TerminalModel& model) : model(model) {}
+  explicit ModelOutput(TerminalModel& model, int rows = kRows) : model(model), rows(rows) {}
   void Write(std::string_view bytes) override {
     written += bytes;
     frames.emplace_back(bytes);
     model.Feed(bytes);
   }
-  void SetFinalCursor(int, int) override {}
+  void ScreenDrawn() override {}
+  int Rows() const override { return rows; }
   TerminalModel& model;
+  int rows;
   std::string written;
   std::vector<std::string> frames;
 };
 
-// What the terminal is sent before the first frame, and after the last of a run that ends with
-// the cursor at row 24, column 1.
+// What the terminal is sent before the first frame, and after the last, which leave the
+// cursor at column 1 of row 25, below the screen.
 const std::string kStartBytes =
     "\x1b[?25l"   // hide the cursor
     "\x1b[?7l"    // no automatic wrap
@@ -44,22 +47,25 @@ const std::string kEndBytes =
     "\x1b[0m"     // colours reset
     "\x1b[r"      // the whole screen scrolls
     "\x1b[?7h"    // automatic wrap
-    "\x1b[24H"    // the cursor placed
+    "\x1b[25H"    // the cursor below the screen
     "\x1b[?25h";  // and shown
 
 // A whole run of the program with frames held and shown at each wait for a key, as the real
 // program does, into a model terminal that is checked at every wait.
 struct HeldRun {
-  explicit HeldRun(TerminalCapabilities capabilities = {})
-      : model(capabilities.background_colour_erase), output(model), display(output, capabilities) {
+  explicit HeldRun(TerminalCapabilities capabilities = {}, int rows = kRows)
+      : model(capabilities.background_colour_erase, rows),
+        output(model, rows),
+        display(output, capabilities) {
     model.Feed(kStartBytes);
     display.HoldFrames(true);
-    rig.keys.on_wait = [this](int) {
+    rig.keys.on_wait = [this, capabilities](int) {
       display.Flush();
       if (screen != nullptr) {
         mismatches.push_back(model.Differences(
             screen->Grid(),
-            CursorState{screen->CursorRow(), screen->CursorColumn(), screen->CursorVisible()}));
+            CursorState{screen->CursorRow(), screen->CursorColumn(), screen->CursorVisible()},
+            capabilities.colours));
       }
       frames_at_wait.push_back(output.frames.size());
       bytes_at_wait.push_back(output.written.size());
@@ -169,6 +175,33 @@ TEST(HeldFrames, EveryWaitShowsTheGridOnEveryKindOfTerminal) {
     EXPECT_EQ(run.model.Differences(run.final_grid, run.final_cursor), "");
     EXPECT_EQ(run.model.Unknown(), "");
   }
+}
+
+// A terminal of 24 rows shows rows 1 to 24 exactly at every wait, and nothing is drawn on the
+// row it lacks (a painted blank there would land on row 24).
+TEST(HeldFrames, OnATerminalOf24RowsEveryWaitShowsRows1To24) {
+  const TerminalCapabilities kinds[] = {{}, {false, true, true, false, true}};
+  for (const TerminalCapabilities& kind : kinds) {
+    SCOPED_TRACE(kind.background_colour_erase ? "xterm" : "GNU screen");
+    HeldRun run(kind, 24);
+    run.Run("\r\r100000\r1\r0\r0\rn\r", WholeRun);
+    ASSERT_GE(run.mismatches.size(), 7u);
+    for (const std::string& mismatch : run.mismatches) EXPECT_EQ(mismatch, "");
+    EXPECT_EQ(run.output.written.find("\x1b[25"), std::string::npos);
+  }
+}
+
+// vt100: no colours and no hidden cursor in its entry, so neither is ever sent; the glyphs are
+// all there.
+TEST(HeldFrames, ATerminalWithoutColoursOrCursorHidingIsSentNeither) {
+  TerminalCapabilities vt100;
+  vt100.colours = vt100.bright_colours = vt100.cursor_visibility = false;
+  HeldRun run(vt100);
+  run.Run("\r\r100000\r1\r0\r0\rn\r", WholeRun);
+  ASSERT_GE(run.mismatches.size(), 7u);
+  for (const std::string& mismatch : run.mismatches) EXPECT_EQ(mismatch, "");
+  EXPECT_FALSE(std::regex_search(run.output.written, std::regex("\x1b\\[[0-9;]*m")));
+  EXPECT_EQ(run.output.written.find("\x1b[?25"), std::string::npos);
 }
 
 TEST(HeldFrames, WithoutBackgroundColourEraseClearedCellsArePaintedBlack) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A small model of an ANSI terminal of 80x25, fed the renderer's bytes: enough to tell whether
-// what it would show equals the text screen's grid, cell by cell, colour by colour.
+// A small model of an ANSI terminal of 80x25 (or 80x24), fed the renderer's bytes: enough to tell
+// whether what it would show equals the text screen's grid, cell by cell, colour by colour.
 #pragma once
 
 #include <array>
@@ -23,7 +23,8 @@ class TerminalModel {
     bool blink = false;
   };
 
-  explicit TerminalModel(bool background_colour_erase = true) : bce_(background_colour_erase) {}
+  explicit TerminalModel(bool background_colour_erase = true, int rows = kRows)
+      : bce_(background_colour_erase), rows_(rows), bottom_(rows) {}
 
   void Feed(std::string_view bytes) {
     for (const char c : bytes) Byte(static_cast<unsigned char>(c));
@@ -32,13 +33,15 @@ class TerminalModel {
   // A window change: the terminal may have reset its scroll region.
   void Resized() {
     top_ = 1;
-    bottom_ = kRows;
+    bottom_ = rows_;
   }
 
-  // Empty when the model shows `grid` and `cursor`; else what differs first.
-  std::string Differences(const CellGrid& grid, CursorState cursor) const {
+  // Empty when the model shows `grid` and `cursor` on its rows; else what differs first. The
+  // colours and the cursor's visibility count only when `colours` (a terminal with neither
+  // colours nor a hidden cursor shows its own).
+  std::string Differences(const CellGrid& grid, CursorState cursor, bool colours = true) const {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (int row = 1; row <= kRows; ++row)
+    for (int row = 1; row <= rows_; ++row)
       for (int column = 1; column <= kColumns; ++column) {
         const Cell& want = grid.At(row, column);
         const ModelCell& got = cells_[Index(row, column)];
@@ -46,14 +49,16 @@ class TerminalModel {
         const int expected_foreground =
             foreground < 8 ? kAnsi[foreground] : 8 + kAnsi[foreground - 8];
         const int expected_background = kAnsi[(want.attribute >> 4) & 7];
-        if (got.glyph != GlyphOf(want.code) || got.foreground != expected_foreground ||
-            got.background != expected_background || got.blink != ((want.attribute & 0x80) != 0))
+        const bool colours_differ = got.foreground != expected_foreground ||
+                                    got.background != expected_background ||
+                                    got.blink != ((want.attribute & 0x80) != 0);
+        if (got.glyph != GlyphOf(want.code) || (colours && colours_differ))
           return "cell " + std::to_string(row) + "," + std::to_string(column) + ": glyph " +
                  std::to_string(got.glyph) + " fg " + std::to_string(got.foreground) + " bg " +
                  std::to_string(got.background) + ", wanted code " + std::to_string(want.code) +
                  " attribute " + std::to_string(want.attribute);
       }
-    if (cursor_visible_ != cursor.visible) return "cursor visibility";
+    if (colours && cursor_visible_ != cursor.visible) return "cursor visibility";
     const int column = cursor.column == 0 ? kColumns : cursor.column;
     if (cursor.visible && (row_ != cursor.row || column_ != column))
       return "cursor at " + std::to_string(row_) + "," + std::to_string(column_) + ", wanted " +
@@ -119,7 +124,7 @@ class TerminalModel {
     } else if (byte == '\n') {
       if (row_ == bottom_)
         ScrollUp();
-      else if (row_ < kRows)
+      else if (row_ < rows_)
         ++row_;
     } else if (byte == '\b') {
       if (column_ > 1) --column_;
@@ -174,14 +179,14 @@ class TerminalModel {
     const bool inside = row_ >= top_ && row_ <= bottom_;
     switch (final_byte) {
       case 'H':
-        row_ = std::min(arg(0, 1), kRows);
+        row_ = std::min(arg(0, 1), rows_);
         column_ = std::min(arg(1, 1), kColumns);
         return;
       case 'A':
         row_ = std::max(row_ - arg(0, 1), inside ? top_ : 1);
         return;
       case 'B':
-        row_ = std::min(row_ + arg(0, 1), inside ? bottom_ : kRows);
+        row_ = std::min(row_ + arg(0, 1), inside ? bottom_ : rows_);
         return;
       case 'C':
         column_ = std::min(column_ + arg(0, 1), kColumns);
@@ -202,7 +207,7 @@ class TerminalModel {
         return;
       case 'r':
         top_ = arg(0, 1);
-        bottom_ = arg(1, kRows);
+        bottom_ = std::min(arg(1, rows_), rows_);
         row_ = column_ = 1;
         return;
       case 'm':
@@ -237,13 +242,14 @@ class TerminalModel {
 
   enum class State { kGround, kEscape, kCsi };
   bool bce_;
+  int rows_;
   std::array<ModelCell, kRows * kColumns> cells_{};
   State state_ = State::kGround;
   std::string parameters_;
   int continuation_ = 0;
   char32_t code_point_ = 0;
   int row_ = 1, column_ = 1, saved_row_ = 1, saved_column_ = 1;
-  int top_ = 1, bottom_ = kRows;
+  int top_ = 1, bottom_;
   int foreground_ = -1, background_ = -1;
   bool blink_ = false, bold_ = false;
   bool cursor_visible_ = true;

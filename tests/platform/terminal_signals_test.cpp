@@ -1,26 +1,32 @@
 // SPDX-License-Identifier: MIT
-// The signal dispositions the terminal layer leaves behind once it has given the terminal back.
+// The terminal layer in a pseudo-terminal of its own: the signal dispositions it sets and leaves
+// behind, where it leaves the cursor, and a wait for keys that fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/terminal.h"
+#include "platform/terminal_keys.h"
 
 namespace indemnity::platform {
 namespace {
 
-// Runs `body` in a child process whose standard input and output are a fresh 80x25
-// pseudo-terminal; the child's wait status, or -1 when it did not end within ten seconds.
-int InTerminal(const std::function<int()>& body) {
+// Runs `body` in a child process whose standard input and output are a fresh pseudo-terminal of
+// `columns` x `rows`; the child's wait status, or -1 when it did not end within ten seconds.
+// What the child sent to the terminal goes to `sent`.
+int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25,
+               std::string* sent = nullptr) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
   const std::string slave_name = ::ptsname(master);
@@ -28,8 +34,8 @@ int InTerminal(const std::function<int()>& body) {
   if (child == 0) {
     const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
     winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
     if (slave < 0 || ::ioctl(slave, TIOCSWINSZ, &size) != 0 || ::dup2(slave, 0) < 0 ||
         ::dup2(slave, 1) < 0)
       ::_exit(100);
@@ -42,7 +48,8 @@ int InTerminal(const std::function<int()>& body) {
     pollfd output{master, POLLIN, 0};
     if (::poll(&output, 1, 20) > 0) {
       char bytes[256];
-      (void)!::read(master, bytes, sizeof bytes);
+      const ssize_t n = ::read(master, bytes, sizeof bytes);
+      if (sent != nullptr && n > 0) sent->append(bytes, static_cast<std::size_t>(n));
     }
     if (::waitpid(child, &status, WNOHANG) == child) break;
     status = -1;
@@ -51,8 +58,20 @@ int InTerminal(const std::function<int()>& body) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
   }
+  // What is still on its way after the child's end.
+  for (pollfd left{master, POLLIN, 0}; sent != nullptr && ::poll(&left, 1, 50) > 0;) {
+    char bytes[256];
+    const ssize_t n = ::read(master, bytes, sizeof bytes);
+    if (n <= 0) break;
+    sent->append(bytes, static_cast<std::size_t>(n));
+  }
   ::close(master);
   return status;
+}
+
+std::unique_ptr<Terminal> OpenTerminal(const TerminalCapabilities& capabilities = {}) {
+  std::string error;
+  return Terminal::Open(capabilities, Signals::Process(), error);
 }
 
 int ExitStatus(int wait_status) {
@@ -70,7 +89,7 @@ bool Disposition(int signal_number, void (*handler)(int)) {
 int RunAndRestore(void (*hang_up_before)(int)) {
   ::signal(SIGHUP, hang_up_before);
   std::string error;
-  auto terminal = Terminal::Open(error);
+  auto terminal = Terminal::Open({}, Signals::Process(), error);
   if (!terminal) return 0;
   terminal->Restore();
   int result = 1;
@@ -92,8 +111,7 @@ TEST(TerminalSignals, AfterTheRunAHangUpDoesWhatItDidBefore) {
 
 TEST(TerminalSignals, AHangUpAfterTheRunEndsTheProcess) {
   const int status = InTerminal([] {
-    std::string error;
-    auto terminal = Terminal::Open(error);
+    auto terminal = OpenTerminal();
     if (!terminal) return 1;
     terminal->Restore();
     ::raise(SIGHUP);
@@ -101,6 +119,135 @@ TEST(TerminalSignals, AHangUpAfterTheRunEndsTheProcess) {
   });
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "wait status " << status;
+}
+
+// While the run goes on, a file-size limit makes a write fail (EFBIG, the printer's out of
+// paper) instead of killing the process with the terminal still taken.
+TEST(TerminalSignals, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  const int status = InTerminal([] {
+    auto terminal = OpenTerminal();
+    if (!terminal) return 1;
+    return Disposition(SIGXFSZ, SIG_IGN) ? 0 : 2;
+  });
+  EXPECT_EQ(ExitStatus(status), 0);
+}
+
+TEST(TerminalSignals, HandlersOnlyRecordAndEachEventIsTakenOnce) {
+  const int status = InTerminal([] {
+    Signals& signals = Signals::Process();
+    auto terminal = OpenTerminal();
+    if (!terminal) return 1;
+    ::raise(SIGWINCH);
+    ::raise(SIGINT);
+    if (!signals.WakeSignalled() || !signals.BreakSignalled() || signals.StopSignalled()) return 2;
+    if (!signals.TakeResize() || signals.TakeResize() || signals.WakeSignalled()) return 3;
+    ::raise(SIGTERM);
+    if (!signals.StopSignalled() || !signals.TakeBreak() || signals.TakeBreak()) return 4;
+    return 0;
+  });
+  EXPECT_EQ(ExitStatus(status), 0);
+}
+
+// A wait for keys that fails for good (here: no descriptor may be polled at all) ends the run as
+// a terminal that has gone, instead of trying again for ever.
+TEST(TerminalSignals, AWaitForKeysThatKeepsFailingEndsTheRun) {
+  const int status = InTerminal([] {
+    Signals& signals = Signals::Process();
+    auto terminal = OpenTerminal();
+    if (!terminal) return 1;
+    rlimit usual{};
+    ::getrlimit(RLIMIT_NOFILE, &usual);
+    bool limited = false;
+    // Only for the wait itself: the sanitizers' own checks need descriptors too.
+    TerminalKeys keys(
+        *terminal, signals, TerminalCharset(),
+        [&] {
+          const rlimit none{0, usual.rlim_max};
+          limited = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+        },
+        nullptr);
+    const bool got_key = keys.WaitForKey().has_value();
+    ::setrlimit(RLIMIT_NOFILE, &usual);
+    if (!limited) return 2;
+    if (got_key) return 3;
+    return signals.BreakSignalled() ? 0 : 4;
+  });
+  EXPECT_EQ(ExitStatus(status), 0);
+}
+
+// Once the screen is drawn the run ends with the cursor below it: at row 25, column 1, or on a
+// terminal of 24 rows on a fresh row after one scroll; the cursor is shown again last.
+TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
+  struct Case {
+    int rows;
+    std::string ending;
+  };
+  const Case cases[] = {
+      {25, "\x1b[25H\x1b[?25h"}, {24, "\x1b[24H\n\x1b[?25h"}, {30, "\x1b[25H\x1b[?25h"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    std::string output;
+    const int status = InTerminal(
+        [] {
+          auto terminal = OpenTerminal();
+          if (!terminal) return 1;
+          terminal->LimitScrollingToTheWindow();
+          terminal->ScreenDrawn();
+          terminal->Restore();
+          return 0;
+        },
+        80, c.rows, &output);
+    EXPECT_EQ(ExitStatus(status), 0);
+    ASSERT_GE(output.size(), c.ending.size());
+    EXPECT_EQ(output.substr(output.size() - c.ending.size()), c.ending);
+    EXPECT_NE(output.find("\x1b[0m\x1b[r\x1b[?7h"), std::string::npos) << output;
+  }
+}
+
+// 80x24 is enough; a column or a row less is refused before anything is sent.
+TEST(TerminalEnd, AWindowBelow80x24IsRefusedUntouched) {
+  struct Case {
+    int columns, rows;
+    int status;
+  };
+  for (const Case& c : {Case{80, 24, 0}, Case{79, 24, 1}, Case{80, 23, 1}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    std::string output;
+    const int status = InTerminal(
+        [] {
+          std::string error;
+          auto terminal = Terminal::Open({}, Signals::Process(), error);
+          if (terminal) return 0;
+          return error.find("at least 80 columns and 24 rows") != std::string::npos ? 1 : 2;
+        },
+        c.columns, c.rows, &output);
+    EXPECT_EQ(ExitStatus(status), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(output, "");
+    }
+  }
+}
+
+// Without colours or a hidden cursor in the terminal's entry, neither is sent at the start or
+// the end; a terminal that cannot place its cursor is refused.
+TEST(TerminalEnd, WhatTheEntryLacksIsNotSent) {
+  std::string output;
+  const int status = InTerminal(
+      [] {
+        TerminalCapabilities vt100;
+        vt100.colours = vt100.cursor_visibility = false;
+        std::string error;
+        auto terminal = Terminal::Open(vt100, Signals::Process(), error);
+        if (!terminal) return 1;
+        terminal->ScreenDrawn();
+        terminal->Restore();
+        TerminalCapabilities dumb;
+        dumb.cursor_addressing = false;
+        return Terminal::Open(dumb, Signals::Process(), error) ? 2 : 0;
+      },
+      80, 25, &output);
+  EXPECT_EQ(ExitStatus(status), 0);
+  EXPECT_EQ(output, "\x1b[?7l\x1b[?7h\x1b[25H");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "calculator/run.h"
+
+#include "screen/code_page.h"
+
+namespace indemnity {
+
+AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines) {
+  AdvertAddress address;
+  for (std::size_t i = 0; i < address.size(); ++i) address[i] = CodePageFromUtf8(lines[i]);
+  return address;
+}
+
+int RunCalculator(const Devices& devices, const AdvertAddress& address) {
+  return RunProgram(devices, [&address](Program& program) {
+    Calculator calculator(program, address);
+    calculator.MainSequence();
+  });
+}
+
+}  // namespace indemnity

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// One whole run of the calculator, as each platform's program starts it.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "calculator/calculator.h"
+#include "frame/program.h"
+
+namespace indemnity {
+
+// The advert's address lines as the build gives them (UTF-8), in code page 437.
+AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines);
+
+// Start-up, the main sequence and the end, on `devices`; the exit status.
+int RunCalculator(const Devices& devices, const AdvertAddress& address);
+
+}  // namespace indemnity

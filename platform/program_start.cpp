@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "platform/program_start.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <exception>
+#include <new>
+
+#include "build_settings.h"
+#include "platform/terminal.h"
+
+namespace indemnity::platform {
+namespace {
+
+constexpr std::string_view kOutOfMemory = "indemnity cannot run: not enough memory\n";
+constexpr std::string_view kInternalError = "indemnity stopped: an internal error\n";
+
+// Where the report goes, in the words of the build setting.
+std::string PrintingGoesTo(std::string_view device) {
+  if (device == "cups")
+    return "the print service's default destination (LPDEST, PRINTER, or lpoptions -d NAME)";
+  if (device.substr(0, 5) == "cups:")
+    return "the print service's queue " + std::string(device.substr(5));
+  if (device.substr(0, 1) == "|")
+    return "the standard input of the command " + std::string(device.substr(1));
+  return "the file or device " + std::string(device);
+}
+
+void Say(std::string_view text) {
+  ssize_t ignored = ::write(2, text.data(), text.size());
+  (void)ignored;
+}
+
+// Async-signal-safe: also when no memory is left at all.
+[[noreturn]] void EndWithout(std::string_view reason) {
+  Terminal::RestoreInHaste();
+  if (::isatty(0)) ::tcflush(0, TCIFLUSH);
+  Say(reason);
+  ::_exit(1);
+}
+
+// A terminate with no exception active: the exception object itself could not be allocated.
+[[noreturn]] void OnTerminate() {
+  std::string_view reason = kOutOfMemory;
+  if (const std::exception_ptr active = std::current_exception()) {
+    try {
+      std::rethrow_exception(active);
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      reason = kInternalError;
+    }
+  }
+  EndWithout(reason);
+}
+
+}  // namespace
+
+std::optional<int> TakeArguments(std::span<const char* const> arguments,
+                                 std::string_view printer_device, std::string& out,
+                                 std::string& err) {
+  if (arguments.size() <= 1) return std::nullopt;
+  const std::string_view first = arguments[1];
+  if (arguments.size() == 2 && first == "--help") {
+    out =
+        "Usage: indemnity [--help | --version]\n"
+        "Works out the basic annual professional-indemnity premium of a firm of solicitors\n"
+        "from its gross fees, principals, and full-time and part-time employees, in this\n"
+        "terminal (at least 80 columns by 24 rows), and on request prints a report.\n"
+        "\n"
+        "Keys: type each figure and press Enter; Backspace or Left arrow removes the last\n"
+        "character, Escape the whole line; Ctrl-\\ (the Break key) ends the run at once.\n"
+        "A printed report goes to " +
+        PrintingGoesTo(printer_device) +
+        ".\n"
+        "\n"
+        "  --help     show this help and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "More in the manual: man indemnity\n";
+    return 0;
+  }
+  if (arguments.size() == 2 && first == "--version") {
+    out = "indemnity " + std::string(build::kVersion) + "\n";
+    return 0;
+  }
+  err = "indemnity: unknown argument '" + std::string(first) +
+        "'; it takes none (indemnity --help shows the usage)\n";
+  if (arguments.size() > 2 && (first == "--help" || first == "--version"))
+    err = "indemnity: " + std::string(first) + " takes nothing after it\n";
+  return 2;
+}
+
+void EndRunsOutOfMemory() { std::set_terminate(OnTerminate); }
+
+int OutOfMemory() {
+  Terminal::RestoreInHaste();
+  if (::isatty(0)) ::tcflush(0, TCIFLUSH);
+  Say(kOutOfMemory);
+  return 1;
+}
+
+}  // namespace indemnity::platform
