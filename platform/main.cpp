@@ -7,7 +7,7 @@
 #include "build_settings.h"
 #include "calculator/calculator.h"
 #include "frame/program.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"

@@ -3,7 +3,7 @@
 // reached, an I/O error from the first byte on.
 #include <gtest/gtest.h>
 
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 namespace indemnity::platform {
 namespace {

@@ -16,7 +16,7 @@
 #include "files.h"
 #include "frame/printer_channel.h"
 #include "numeric/run_time_error.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 namespace indemnity::platform {
 namespace {

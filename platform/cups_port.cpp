@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/cups_sink.h"
+#include "platform/cups_port.h"
 
 #include <cups/cups.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The print service as the printer, against a cupsd of the test's own.
-#include "platform/cups_sink.h"
+#include "platform/cups_port.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "files.h"
 #include "frame/printer_channel.h"
 #include "numeric/run_time_error.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 #include "report_bytes.h"
 
 namespace indemnity::platform {
@@ -41,7 +41,7 @@ std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
 
 PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
 
-class CupsSinkTest : public ::testing::Test {
+class CupsPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string missing = CupsServer::Missing(); !missing.empty())
@@ -64,7 +64,7 @@ class CupsSinkTest : public ::testing::Test {
   std::unique_ptr<CupsServer> server;
 };
 
-TEST_F(CupsSinkTest, TheQueueReceivesTheReportAsUtf8Text) {
+TEST_F(CupsPortTest, TheQueueReceivesTheReportAsUtf8Text) {
   Serve({{"indemnity-text", testing::TextPpd()}});
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
@@ -72,7 +72,7 @@ TEST_F(CupsSinkTest, TheQueueReceivesTheReportAsUtf8Text) {
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), testing::ExampleOneDocument());
 }
 
-TEST_F(CupsSinkTest, TheBytesReachTheJobAsTheyAreWritten) {
+TEST_F(CupsPortTest, TheBytesReachTheJobAsTheyAreWritten) {
   Serve({{"indemnity-text", testing::TextPpd()}});
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   for (const char c : std::string("first line\r\n")) ASSERT_EQ(PortError(port->Send(c)), 0);
@@ -95,7 +95,7 @@ TEST_F(CupsSinkTest, TheBytesReachTheJobAsTheyAreWritten) {
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), "first line\r\n");
 }
 
-TEST_F(CupsSinkTest, TheReportPrintsOnOneSheet) {
+TEST_F(CupsPortTest, TheReportPrintsOnOneSheet) {
   const std::string ppd = testing::CupsPdfPpd();
   if (ppd.empty()) GTEST_SKIP() << "printer-driver-cups-pdf is not installed";
   if (::system("command -v ps2pdf >/dev/null && command -v pdfinfo >/dev/null") != 0)
@@ -141,7 +141,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
-class CupsFailureTest : public CupsSinkTest, public ::testing::WithParamInterface<FailureCase> {};
+class CupsFailureTest : public CupsPortTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CupsFailureTest, MapsToThePortsFlags) {
   const FailureCase& c = GetParam();
@@ -179,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   kDeviceIoError}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(CupsSinkTest, NoServiceIsAnIoError) {
+TEST_F(CupsPortTest, NoServiceIsAnIoError) {
   UseServer("/nonexistent/indemnity-cups.sock");
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
 }
 
-TEST_F(CupsSinkTest, AServiceThatDoesNotAnswerTimesOut) {
+TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
   char name[] = "/tmp/indemnity-silent-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);
   const fs::path socket = fs::path(name) / "cups.sock";

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,14 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrinterSinkTest : public ::testing::Test {
+class PrinterPortTest : public ::testing::Test {
  protected:
-  PrinterSinkTest()
-      : dir(fs::temp_directory_path() / ("indemnity-sink-" + std::to_string(::getpid()))) {
+  PrinterPortTest()
+      : dir(fs::temp_directory_path() / ("indemnity-port-" + std::to_string(::getpid()))) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  ~PrinterSinkTest() override { fs::remove_all(dir); }
+  ~PrinterPortTest() override { fs::remove_all(dir); }
 
   // Sends `bytes` and returns the error number of the first fault (0 for none), then Finish's.
   static std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
@@ -39,7 +39,7 @@ class PrinterSinkTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(PrinterSinkTest, SpoolFileIsCreatedByTheFirstByteAndAppendedTo) {
+TEST_F(PrinterPortTest, SpoolFileIsCreatedByTheFirstByteAndAppendedTo) {
   const fs::path spool = dir / "lpt1.prn";
   {
     auto port = OpenPrinterPort(spool.string());
@@ -51,22 +51,22 @@ TEST_F(PrinterSinkTest, SpoolFileIsCreatedByTheFirstByteAndAppendedTo) {
   EXPECT_EQ(testing::Slurp(spool), "first\x0c\r\nsecond\x9c");
 }
 
-TEST_F(PrinterSinkTest, AFullDeviceIsOutOfPaper) {
+TEST_F(PrinterPortTest, AFullDeviceIsOutOfPaper) {
   auto port = OpenPrinterPort("/dev/full");
   EXPECT_EQ(SendAll(*port, "x").first, kOutOfPaperError);
 }
 
-TEST_F(PrinterSinkTest, ADeviceWithoutAStatusIsAWorkingPrinter) {
+TEST_F(PrinterPortTest, ADeviceWithoutAStatusIsAWorkingPrinter) {
   auto port = OpenPrinterPort("/dev/null");
   EXPECT_EQ(SendAll(*port, "abc"), std::make_pair(0, 0));
 }
 
-TEST_F(PrinterSinkTest, ASinkThatCannotBeOpenedIsAnIoError) {
+TEST_F(PrinterPortTest, APrinterThatCannotBeOpenedIsAnIoError) {
   auto port = OpenPrinterPort((dir / "missing" / "lpt1.prn").string());
   EXPECT_EQ(SendAll(*port, "x").first, kDeviceIoError);
 }
 
-TEST_F(PrinterSinkTest, APrintCommandReceivesExactlyTheBytes) {
+TEST_F(PrinterPortTest, APrintCommandReceivesExactlyTheBytes) {
   const fs::path out = dir / "job";
   const std::string bytes = std::string("line\r\n\x9c\x00\xff", 9) + "\x0c\r\n";
   auto port = OpenPrinterPort("|cat > '" + out.string() + "'");
@@ -74,7 +74,7 @@ TEST_F(PrinterSinkTest, APrintCommandReceivesExactlyTheBytes) {
   EXPECT_EQ(testing::Slurp(out), bytes);  // complete once Finish has waited for the command
 }
 
-TEST_F(PrinterSinkTest, APrintCommandThatFailsIsAnIoError) {
+TEST_F(PrinterPortTest, APrintCommandThatFailsIsAnIoError) {
   auto failing = OpenPrinterPort("|cat > /dev/null; exit 3");
   EXPECT_EQ(SendAll(*failing, "report"), std::make_pair(0, kDeviceIoError));
   auto missing = OpenPrinterPort("|/nonexistent/print-command");
@@ -82,7 +82,7 @@ TEST_F(PrinterSinkTest, APrintCommandThatFailsIsAnIoError) {
   EXPECT_EQ(sent == kDeviceIoError || finished == kDeviceIoError, true);
 }
 
-TEST_F(PrinterSinkTest, NothingIsStartedWhenNothingIsPrinted) {
+TEST_F(PrinterPortTest, NothingIsStartedWhenNothingIsPrinted) {
   const fs::path marker = dir / "started";
   auto port = OpenPrinterPort("|touch '" + marker.string() + "'");
   EXPECT_EQ(PortError(port->Finish()), 0);

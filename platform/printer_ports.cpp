@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cups_sink.h"
+#include "platform/cups_port.h"
 
 namespace indemnity::platform {
 namespace {
@@ -42,7 +42,7 @@ class PathPort final : public PrinterPort {
   ~PathPort() override { Finish(); }
 
   PortStatus Send(std::uint8_t byte) override {
-    if (fd_ < 0 && !OpenSink()) return StatusOfError(open_error_);
+    if (fd_ < 0 && !OpenFile()) return StatusOfError(open_error_);
     PortStatus status = WriteByte(fd_, byte, wait_);
     if (status.out_of_paper || status.io_error || !ask_status_) return status;
     // After the byte, or after the wait for a printer that did not take it: the port's lines
@@ -64,7 +64,7 @@ class PathPort final : public PrinterPort {
   }
 
  private:
-  bool OpenSink() {
+  bool OpenFile() {
     fd_ = OpenWithin(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666,
                      wait_);
     if (fd_ < 0) {
