@@ -8,6 +8,7 @@
 #include "calculator/calculator.h"
 #include "frame/program.h"
 #include "platform/printer_ports.h"
+#include "platform/run_ending.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
@@ -36,6 +37,7 @@ class ShowingPrinterPort : public PrinterPort {
     display_.Flush();
     return port_.Finish();
   }
+  std::string Explanation() const override { return port_.Explanation(); }
 
  private:
   PrinterPort& port_;
@@ -85,12 +87,17 @@ int main() {
   for (std::size_t i = 0; i < address.size(); ++i)
     address[i] = CodePageFromUtf8(build::kAdvertAddress[i]);
 
-  const int status = RunProgram(devices, [&address](Program& program) {
-    Calculator calculator(program, address);
-    calculator.MainSequence();
-  });
+  RunEnding ending;
+  const int status = RunProgram(
+      devices,
+      [&address](Program& program) {
+        Calculator calculator(program, address);
+        calculator.MainSequence();
+      },
+      &ending);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->SetFinalCursor(answer->row, answer->column);
   terminal->Restore();
+  std::fputs(platform::EndingLine(ending, *printer).c_str(), stderr);
   return status;
 }
