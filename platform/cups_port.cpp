@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/cups_port.h"
 
-#include <cups/cups.h>
-
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "numeric/run_time_error.h"
+#include "platform/cups_library.h"
+#include "platform/text_document.h"
 
 namespace indemnity::platform {
 
@@ -18,17 +20,34 @@ using Clock = std::chrono::steady_clock;
 
 // How often libcups hands a wait back to us, to look at the deadline and a request to go.
 constexpr double kCallbackSeconds = std::chrono::duration<double>(kPortWaitSlice).count();
+// The document: text in the character set the report's glyphs are written in.
+constexpr const char* kDocumentFormat = "text/plain;charset=utf-8";
 
 PortStatus IoError() { return PortStatus{.io_error = true}; }
 PortStatus TimeOut() { return PortStatus{.time_out = true}; }
 PortStatus OutOfPaper() { return PortStatus{.out_of_paper = true}; }
 
+// The value of the destination's option `name`, empty when it has none.
+std::string_view Option(const cups_dest_t& dest, std::string_view name) {
+  for (int i = 0; i < dest.num_options; ++i)
+    if (name == dest.options[i].name) return dest.options[i].value;
+  return {};
+}
+
+bool HasReason(std::string_view reasons, std::string_view prefix) {
+  for (std::size_t start = 0; start < reasons.size();) {
+    const std::size_t end = std::min(reasons.find(',', start), reasons.size());
+    if (reasons.substr(start, end - start).starts_with(prefix)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 class CupsPort final : public PrinterPort {
  public:
-  CupsPort(std::string queue, PortWait wait) : queue_(std::move(queue)), wait_(std::move(wait)) {}
-  ~CupsPort() override {
-    if (http_ != nullptr) httpClose(http_);
-  }
+  CupsPort(std::string destination, PortWait wait, const char* library)
+      : destination_(std::move(destination)), wait_(std::move(wait)), library_name_(library) {}
+  ~CupsPort() override { Close(); }
   CupsPort(const CupsPort&) = delete;
   CupsPort& operator=(const CupsPort&) = delete;
 
@@ -39,10 +58,13 @@ class CupsPort final : public PrinterPort {
     if (text.empty()) return {};
     Begin();
     const bool sent =
-        cupsWriteRequestData(http_, text.data(), text.size()) == HTTP_STATUS_CONTINUE &&
-        httpFlushWrite(http_) >= 0;
+        cups_.cupsWriteRequestData(http_, text.data(), text.size()) == HTTP_STATUS_CONTINUE &&
+        cups_.httpFlushWrite(http_) >= 0;
     if (stopped_) EndRun();
-    if (!sent) return Failed();
+    if (!sent) {
+      Explain("the report could not be sent");
+      return Failed();
+    }
     return {};
   }
 
@@ -52,82 +74,139 @@ class CupsPort final : public PrinterPort {
     PortStatus status = failure_.value_or(PortStatus{});
     if (!failure_) {
       Begin();
-      const ipp_status_t answer = cupsFinishDocument(http_, name_.c_str());
-      if (!stopped_ && answer > IPP_STATUS_OK_EVENTS_COMPLETE)
+      const ipp_status_t answer = cups_.cupsFinishDocument(http_, queue_.c_str());
+      if (!stopped_ && answer > IPP_STATUS_OK_EVENTS_COMPLETE) {
         status = timed_out_ ? TimeOut() : IoError();
+        Explain(cups_.cupsLastErrorString());
+      } else if (!stopped_) {
+        explanation_ = "report sent to " + name_ + " (job " + std::to_string(job_) + ")";
+        if (paused_)
+          explanation_ +=
+              "; the queue is paused, so the job waits there until it is resumed "
+              "(cupsenable " +
+              queue_ + ")";
+      }
     }
-    httpClose(http_);
-    http_ = nullptr;
+    Close();
     failure_ = status;
     return status;
   }
 
+  std::string Explanation() const override { return explanation_; }
+
  private:
-  // Reaches the service, looks at the destination and opens the job's document.
+  // Loads the library, reaches the service, looks at the destination and opens the job's
+  // document.
   bool StartJob() {
+    std::string reason;
+    if (!LoadCupsLibrary(library_name_, cups_, reason)) {
+      explanation_ =
+          "cannot print: " + reason + " (the print service's library; Debian package libcups2)";
+      return false;
+    }
     // The terminal is the calculator's: a queue that asks for a password is refused (57)
     // rather than prompted for on it.
-    cupsSetPasswordCB2(&NoPassword, nullptr);
+    cups_.cupsSetPasswordCB2(&NoPassword, nullptr);
+    server_ = cups_.cupsServer();
     Begin();
     int cancel = 0;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(wait_.limit.count()), &cancel);
-    if (http_ == nullptr) return false;
-    httpSetTimeout(http_, kCallbackSeconds, &CupsPort::KeepWaiting, this);
-
-    // The default destination as CUPS chooses it: LPDEST, PRINTER, lpoptions, the server's.
-    const char* name = queue_.empty() ? cupsGetDefault2(http_) : queue_.c_str();
-    if (stopped_) EndRun();
-    if (name == nullptr) return false;
-    name_ = name;
-    const PrinterState state = AskPrinterState();
-    if (stopped_) EndRun();
-    if (state.media_empty) failure_ = OutOfPaper();
-    if (!state.found || !state.accepting || state.media_empty) return false;
-
-    Begin();
-    const int job = cupsCreateJob(http_, name_.c_str(), "indemnity", 0, nullptr);
-    if (stopped_) EndRun();
-    if (job == 0) return false;
-    Begin();
-    const http_status_t started =
-        cupsStartDocument(http_, name_.c_str(), job, "report", CUPS_FORMAT_TEXT, 1);
-    if (stopped_) EndRun();
-    return started == HTTP_STATUS_CONTINUE;
+    http_ = cups_.httpConnect2(server_.c_str(), cups_.ippPort(), nullptr, AF_UNSPEC,
+                               cups_.cupsEncryption(), 1, static_cast<int>(wait_.limit.count()),
+                               &cancel);
+    if (http_ == nullptr) {
+      const int error = errno;
+      if (stopped_) EndRun();
+      explanation_ = timed_out_ ? NoAnswer()
+                                : "cannot print: the print service at " + server_ +
+                                      " is not running (" + std::strerror(error) + ")";
+      return false;
+    }
+    cups_.httpSetTimeout(http_, kCallbackSeconds, &CupsPort::KeepWaiting, this);
+    return ServiceAnswers() && FindDestination() && CreateJob();
   }
 
-  struct PrinterState {
-    bool found = false;
-    bool accepting = false;
-    bool media_empty = false;
-  };
-
-  // The queue's state, asked for on the connection whose waits are bounded.
-  PrinterState AskPrinterState() {
+  // One request on the connection whose waits are bounded: the lookup of a destination falls
+  // back on connections of the library's own, which would wait a minute for a service that
+  // has stopped answering.
+  bool ServiceAnswers() {
     Begin();
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name_.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                  kWanted);
-    ipp_t* response = cupsDoRequest(http_, request, "/");
-    PrinterState state;
-    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-      state.found = true;
-      ipp_attribute_t* accepting =
-          ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-      state.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
-      ipp_attribute_t* reasons =
-          ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
-      for (int i = 0; reasons != nullptr && i < ippGetCount(reasons); ++i)
-        if (std::string_view(ippGetString(reasons, i, nullptr)).starts_with("media-empty"))
-          state.media_empty = true;
+    ipp_t* response = cups_.cupsDoRequest(http_, cups_.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    if (stopped_) EndRun();
+    if (response != nullptr) {
+      cups_.ippDelete(response);
+      return true;
     }
-    ippDelete(response);
-    return state;
+    explanation_ = timed_out_ ? NoAnswer()
+                              : "cannot print: the print service at " + server_ +
+                                    " did not answer (" + cups_.cupsLastErrorString() + ")";
+    return false;
+  }
+
+  // The destination as lp finds it, with its options from the service and the lpoptions files.
+  bool FindDestination() {
+    const auto slash = destination_.find('/');
+    const std::string queue = destination_.substr(0, slash);
+    const std::string instance =
+        slash == std::string::npos ? std::string() : destination_.substr(slash + 1);
+    Begin();
+    dest_ = cups_.cupsGetNamedDest(http_, queue.empty() ? nullptr : queue.c_str(),
+                                   instance.empty() ? nullptr : instance.c_str());
+    if (stopped_) EndRun();
+    if (dest_ == nullptr) {
+      if (timed_out_)
+        explanation_ = NoAnswer();
+      else if (destination_.empty())
+        explanation_ = std::string("cannot print: ") + cups_.cupsLastErrorString() +
+                       " Choose a printer with lpoptions -d NAME, or set LPDEST=NAME.";
+      else
+        explanation_ = "cannot print to " + destination_ + ": " + cups_.cupsLastErrorString();
+      return false;
+    }
+    queue_ = dest_->name;
+    name_ = queue_ + (dest_->instance != nullptr ? std::string("/") + dest_->instance : "");
+    paused_ = Option(*dest_, "printer-state") == std::to_string(IPP_PSTATE_STOPPED);
+    if (HasReason(Option(*dest_, "printer-state-reasons"), "media-empty")) {
+      failure_ = OutOfPaper();
+      explanation_ = "cannot print to " + name_ + ": the printer is out of paper";
+      return false;
+    }
+    return true;
+  }
+
+  bool CreateJob() {
+    Begin();
+    job_ =
+        cups_.cupsCreateJob(http_, queue_.c_str(), "indemnity", dest_->num_options, dest_->options);
+    if (stopped_) EndRun();
+    if (job_ == 0) {
+      std::string words = cups_.cupsLastErrorString();
+      if (Option(*dest_, "printer-is-accepting-jobs") == "false")
+        words += paused_ ? " The queue is stopped and rejects jobs (cupsenable and cupsaccept "
+                           "take it back into service)."
+                         : " The queue rejects jobs (cupsaccept takes it back into service).";
+      Explain(words);
+      return false;
+    }
+    Begin();
+    const http_status_t started =
+        cups_.cupsStartDocument(http_, queue_.c_str(), job_, "report", kDocumentFormat, 1);
+    if (stopped_) EndRun();
+    if (started != HTTP_STATUS_CONTINUE) {
+      Explain(cups_.cupsLastErrorString());
+      return false;
+    }
+    return true;
+  }
+
+  std::string NoAnswer() const {
+    return "the print service at " + server_ + " did not answer for " +
+           std::to_string(std::chrono::ceil<std::chrono::seconds>(wait_.limit).count()) +
+           " seconds";
+  }
+
+  // A failure of the job on the service: its words, or the wait that ran out.
+  void Explain(const std::string& words) {
+    explanation_ = timed_out_ ? NoAnswer() : "cannot print to " + name_ + ": " + words;
   }
 
   // A new wait on the service: its own deadline.
@@ -157,25 +236,38 @@ class CupsPort final : public PrinterPort {
   // The first failure holds for the rest of the run: the service is not asked again.
   PortStatus Failed() {
     if (!failure_) failure_ = timed_out_ ? TimeOut() : IoError();
-    if (http_ != nullptr) httpClose(http_);
-    http_ = nullptr;
+    Close();
     return *failure_;
+  }
+
+  void Close() {
+    if (dest_ != nullptr) cups_.cupsFreeDests(1, dest_);
+    dest_ = nullptr;
+    if (http_ != nullptr) cups_.httpClose(http_);
+    http_ = nullptr;
   }
 
   // A request to go during a wait on the service: the connection is dropped at once, and the
   // service deals with the unfinished job as with any client that went away.
   [[noreturn]] void EndRun() {
-    if (http_ != nullptr) httpClose(http_);
-    http_ = nullptr;
+    Close();
     throw ProgramEndRequested{};
   }
 
-  std::string queue_;
+  std::string destination_;
   PortWait wait_;
-  std::string name_;
+  const char* library_name_;
+  CupsLibrary cups_{};
+  std::string server_;
+  std::string queue_;
+  std::string name_;  // the queue and its instance, as the user names them
   http_t* http_ = nullptr;
+  cups_dest_t* dest_ = nullptr;
+  int job_ = 0;
+  bool paused_ = false;
   TextDocument document_;
   std::optional<PortStatus> failure_;
+  std::string explanation_;
   Clock::time_point deadline_{};
   bool timed_out_ = false;
   bool stopped_ = false;
@@ -183,8 +275,9 @@ class CupsPort final : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> OpenCupsPort(std::string queue, PortWait wait) {
-  return std::make_unique<CupsPort>(std::move(queue), std::move(wait));
+std::unique_ptr<PrinterPort> OpenCupsPort(std::string destination, PortWait wait,
+                                          const char* library) {
+  return std::make_unique<CupsPort>(std::move(destination), std::move(wait), library);
 }
 
 }  // namespace indemnity::platform

@@ -7,14 +7,19 @@
 
 #include "frame/printer_port.h"
 #include "platform/port_wait.h"
-#include "platform/text_document.h"
 
 namespace indemnity::platform {
 
+// The print service's client library as the system installs it: its versioned name, which only
+// the runtime package (Debian: libcups2) provides.
+constexpr const char* kCupsLibrary = "libcups.so.2";
 
-// A job on `queue`, or on the default destination (LPDEST, PRINTER, lpoptions, the server's
-// default) when `queue` is empty. The service is reached and the job created by the first byte;
+// A job on `destination` ("QUEUE" or "QUEUE/instance"), or, when it is empty, on the default
+// destination as lp chooses it: LPDEST, PRINTER, the user's and the system's lpoptions default,
+// the server's default. The destination's options (lpoptions -p) go with the job. The client
+// library `library` is loaded, the service reached and the job created by the first byte;
 // Finish closes the document.
-std::unique_ptr<PrinterPort> OpenCupsPort(std::string queue, PortWait wait);
+std::unique_ptr<PrinterPort> OpenCupsPort(std::string destination, PortWait wait,
+                                          const char* library = kCupsLibrary);
 
 }  // namespace indemnity::platform

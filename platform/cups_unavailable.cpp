@@ -9,11 +9,15 @@ namespace {
 class UnreachableService final : public PrinterPort {
  public:
   PortStatus Send(std::uint8_t) override { return PortStatus{.io_error = true}; }
+  std::string Explanation() const override {
+    return "cannot print: this build has no print service support (it was made without "
+           "libcups)";
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> OpenCupsPort(std::string, PortWait) {
+std::unique_ptr<PrinterPort> OpenCupsPort(std::string, PortWait, const char*) {
   return std::make_unique<UnreachableService>();
 }
 
