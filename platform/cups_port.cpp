@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/cups_port.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -114,11 +116,14 @@ class CupsPort final : public PrinterPort {
                                cups_.cupsEncryption(), 1, static_cast<int>(wait_.limit.count()),
                                &cancel);
     if (http_ == nullptr) {
-      const int error = errno;
       if (stopped_) EndRun();
+      // The library's words for a local socket that is missing are those of a network host.
+      std::string reason = cups_.cupsLastErrorString();
+      if (server_.starts_with('/') && ::access(server_.c_str(), F_OK) != 0)
+        reason = std::strerror(errno);
       explanation_ = timed_out_ ? NoAnswer()
                                 : "cannot print: the print service at " + server_ +
-                                      " is not running (" + std::strerror(error) + ")";
+                                      " is not running (" + reason + ")";
       return false;
     }
     cups_.httpSetTimeout(http_, kCallbackSeconds, &CupsPort::KeepWaiting, this);
@@ -199,9 +204,7 @@ class CupsPort final : public PrinterPort {
   }
 
   std::string NoAnswer() const {
-    return "the print service at " + server_ + " did not answer for " +
-           std::to_string(std::chrono::ceil<std::chrono::seconds>(wait_.limit).count()) +
-           " seconds";
+    return "the print service at " + server_ + " did not answer for " + WaitInWords(wait_.limit);
   }
 
   // A failure of the job on the service: its words, or the wait that ran out.

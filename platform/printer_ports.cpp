@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -30,10 +29,6 @@ PortStatus StatusOfError(int error) {
   else
     status.io_error = true;
   return status;
-}
-
-std::string Seconds(const PortWait& wait) {
-  return std::to_string(std::chrono::ceil<std::chrono::seconds>(wait.limit).count()) + " seconds";
 }
 
 // A final symbolic link is followed only in a directory that no one else can write to, such as
@@ -122,7 +117,7 @@ class PathPort final : public PrinterPort {
 
   void Explain(int error) {
     if (error == ETIMEDOUT)
-      explanation_ = path_ + " did not take the report for " + Seconds(wait_) +
+      explanation_ = path_ + " did not take the report for " + WaitInWords(wait_.limit) +
                      " (a printer off line or busy, or nothing reading it)";
     else
       explanation_ = "cannot print to " + path_ + ": " + std::strerror(error);
@@ -153,7 +148,7 @@ class CommandPort final : public PrinterPort {
     ended_early_ = error == EPIPE;
     explanation_ = ended_early_ ? Named() + " ended before it took the whole report"
                    : error == ETIMEDOUT
-                       ? Named() + " did not take the report for " + Seconds(wait_)
+                       ? Named() + " did not take the report for " + WaitInWords(wait_.limit)
                        : "cannot print through " + Named() + ": " + std::strerror(error);
     return StatusOfError(ended_early_ ? EIO : error);
   }

@@ -41,6 +41,11 @@ std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
 
 PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
 
+CupsQueue Stopped(CupsQueue queue) {
+  queue.stopped = true;
+  return queue;
+}
+
 class CupsPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +75,22 @@ TEST_F(CupsPortTest, TheQueueReceivesTheReportAsUtf8Text) {
   EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
   ASSERT_TRUE(server->WaitUntilIdle());
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), testing::ExampleOneDocument());
+  EXPECT_EQ(port->Explanation(), "report sent to indemnity-text (job 1)");
+  const auto job = server->JobAttributes(1);
+  EXPECT_EQ(job.at("job-name"), "indemnity");
+  EXPECT_EQ(job.at("document-name-supplied"), "report");
+  EXPECT_EQ(job.at("document-format-supplied"), "text/plain;charset=utf-8");
+}
+
+// A paused queue takes the job and holds it until it is started again.
+TEST_F(CupsPortTest, AReportForAPausedQueueWaitsThere) {
+  Serve({Stopped(CupsQueue{"indemnity-text", testing::TextPpd()})});
+  auto port = OpenPrinterPort("cups:indemnity-text", Quick());
+  EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
+  EXPECT_EQ(port->Explanation(),
+            "report sent to indemnity-text (job 1); the queue is paused, so the job waits there "
+            "until it is resumed (cupsenable indemnity-text)");
+  EXPECT_EQ(server->JobAttributes(1).at("job-state"), "pending");
 }
 
 TEST_F(CupsPortTest, TheBytesReachTheJobAsTheyAreWritten) {
@@ -137,6 +158,7 @@ struct FailureCase {
   CupsQueue queue;
   int send_error;    // the error of the first byte
   int finish_error;  // and of the end of the job
+  const char* explanation;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
@@ -148,41 +170,56 @@ TEST_P(CupsFailureTest, MapsToThePortsFlags) {
   Serve({c.queue});
   auto port = OpenPrinterPort(c.setting, Quick());
   EXPECT_EQ(SendAll(*port, "report\r\n\x0c\r\n"), std::make_pair(c.send_error, c.finish_error));
+  EXPECT_EQ(port->Explanation(), c.explanation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cups, CupsFailureTest,
-    ::testing::Values(FailureCase{"NoSuchQueue",
-                                  "cups:indemnity-missing",
-                                  {"indemnity-text", testing::TextPpd()},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"NoDefaultDestination",
-                                  "cups",
-                                  {"indemnity-text", testing::TextPpd()},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"RejectingJobs",
-                                  "cups:indemnity-text",
-                                  {"indemnity-text", testing::TextPpd(), false},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"OutOfPaper",
-                                  "cups:indemnity-text",
-                                  {"indemnity-text", testing::TextPpd(), true, "media-empty-error"},
-                                  kOutOfPaperError,
-                                  kOutOfPaperError},
-                      FailureCase{"DocumentRefused",
-                                  "cups:indemnity-image",
-                                  {"indemnity-image", testing::ImagePpd()},
-                                  0,
-                                  kDeviceIoError}),
+    ::testing::Values(
+        FailureCase{"NoSuchQueue", "cups:indemnity-missing",
+                    CupsQueue{"indemnity-text", testing::TextPpd()}, kDeviceIoError, kDeviceIoError,
+                    "cannot print to indemnity-missing: The printer or class does not exist."},
+        FailureCase{"NoDefaultDestination", "cups", CupsQueue{"indemnity-text", testing::TextPpd()},
+                    kDeviceIoError, kDeviceIoError,
+                    "cannot print: No default destination. Choose a printer with lpoptions -d "
+                    "NAME, or set LPDEST=NAME."},
+        FailureCase{"RejectingJobs", "cups:indemnity-text",
+                    CupsQueue{"indemnity-text", testing::TextPpd(), false}, kDeviceIoError,
+                    kDeviceIoError,
+                    "cannot print to indemnity-text: Destination \"indemnity-text\" is not "
+                    "accepting jobs. The queue rejects jobs (cupsaccept takes it back into "
+                    "service)."},
+        FailureCase{"StoppedAndRejecting", "cups:indemnity-text",
+                    Stopped(CupsQueue{"indemnity-text", testing::TextPpd(), false}), kDeviceIoError,
+                    kDeviceIoError,
+                    "cannot print to indemnity-text: Destination \"indemnity-text\" is not "
+                    "accepting jobs. The queue is stopped and rejects jobs (cupsenable and "
+                    "cupsaccept take it back into service)."},
+        FailureCase{"OutOfPaper", "cups:indemnity-text",
+                    CupsQueue{"indemnity-text", testing::TextPpd(), true, "media-empty-error"},
+                    kOutOfPaperError, kOutOfPaperError,
+                    "cannot print to indemnity-text: the printer is out of paper"},
+        FailureCase{"DocumentRefused", "cups:indemnity-image",
+                    CupsQueue{"indemnity-image", testing::ImagePpd()}, 0, kDeviceIoError,
+                    "cannot print to indemnity-image: Unsupported document-format "
+                    "\"text/plain\"."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CupsPortTest, NoServiceIsAnIoError) {
   UseServer("/nonexistent/indemnity-cups.sock");
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
+  EXPECT_EQ(port->Explanation(),
+            "cannot print: the print service at /nonexistent/indemnity-cups.sock is not running "
+            "(No such file or directory)");
+}
+
+TEST_F(CupsPortTest, NoLibraryIsAnIoError) {
+  auto port = OpenCupsPort("indemnity-text", Quick(), "libindemnity-absent.so.2");
+  EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
+  EXPECT_EQ(port->Explanation(),
+            "cannot print: libindemnity-absent.so.2: cannot open shared object file: No such "
+            "file or directory (the print service's library; Debian package libcups2)");
 }
 
 TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
@@ -196,6 +233,8 @@ TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(500));
+    EXPECT_EQ(port->Explanation(),
+              "the print service at " + socket.string() + " did not answer for 0.5 seconds");
     // A request to go during such a wait ends the run at once.
     auto stopping = OpenPrinterPort("cups:indemnity-text",
                                     PortWait{milliseconds(20000), [] { return true; }, {}});
