@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -158,13 +159,17 @@ class CupsPort final : public PrinterPort {
                                    instance.empty() ? nullptr : instance.c_str());
     if (stopped_) EndRun();
     if (dest_ == nullptr) {
-      if (timed_out_)
+      if (timed_out_) {
         explanation_ = NoAnswer();
-      else if (destination_.empty())
-        explanation_ = std::string("cannot print: ") + cups_.cupsLastErrorString() +
-                       " Choose a printer with lpoptions -d NAME, or set LPDEST=NAME.";
-      else
-        explanation_ = "cannot print to " + destination_ + ": " + cups_.cupsLastErrorString();
+        return false;
+      }
+      // The default that was asked for, as far as its name is known here.
+      std::string named = destination_;
+      if (named.empty()) named = DefaultFromEnvironment();
+      explanation_ = "cannot print" + (named.empty() ? std::string() : " to " + named) + ": " +
+                     cups_.cupsLastErrorString();
+      if (destination_.empty())
+        explanation_ += " Choose a printer with lpoptions -d NAME, or set LPDEST=NAME.";
       return false;
     }
     queue_ = dest_->name;
@@ -201,6 +206,13 @@ class CupsPort final : public PrinterPort {
       return false;
     }
     return true;
+  }
+
+  // The default destination that LPDEST or PRINTER names (PRINTER=lp is no choice).
+  static std::string DefaultFromEnvironment() {
+    if (const char* lpdest = std::getenv("LPDEST"); lpdest != nullptr) return lpdest;
+    const char* printer = std::getenv("PRINTER");
+    return printer != nullptr && std::string_view(printer) != "lp" ? printer : "";
   }
 
   std::string NoAnswer() const {
