@@ -214,14 +214,6 @@ TEST_F(CupsPortTest, NoServiceIsAnIoError) {
             "(No such file or directory)");
 }
 
-TEST_F(CupsPortTest, NoLibraryIsAnIoError) {
-  auto port = OpenCupsPort("indemnity-text", Quick(), "libindemnity-absent.so.2");
-  EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
-  EXPECT_EQ(port->Explanation(),
-            "cannot print: libindemnity-absent.so.2: cannot open shared object file: No such "
-            "file or directory (the print service's library; Debian package libcups2)");
-}
-
 TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
   char name[] = "/tmp/indemnity-silent-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);

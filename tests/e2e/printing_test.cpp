@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "calculator/expected_screens.h"
 #include "numeric/locations.h"
@@ -163,6 +168,74 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
   ExpectEnded(22, 6);
   EXPECT_EQ(testing::Slurp(dir / "job"),
             testing::ExampleOneReport());  // complete when the run ended
+}
+
+// The shared libraries a process has mapped, by file name.
+std::vector<std::string> MappedLibraries(int pid) {
+  std::vector<std::string> libraries;
+  std::istringstream maps(testing::Slurp("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    const std::string name = line.substr(slash + 1);
+    if (libraries.empty() || libraries.back() != name) libraries.push_back(name);
+  }
+  return libraries;
+}
+
+// Those of the print service's client library and of the libraries it brings.
+std::vector<std::string> PrintServiceLibraries(const std::vector<std::string>& libraries) {
+  std::vector<std::string> found;
+  for (const std::string& name : libraries)
+    for (const char* own : {"libcups.", "libgnutls.", "libavahi-client.", "libgssapi_krb5.",
+                            "libkrb5.", "libdbus-1.", "libsystemd."})
+      if (name.starts_with(own)) found.push_back(name);
+  return found;
+}
+
+// A socket that takes connections and never answers: a print service that has hung.
+class SilentService {
+ public:
+  explicit SilentService(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 8);
+  }
+  ~SilentService() { ::close(fd_); }
+  SilentService(const SilentService&) = delete;
+  SilentService& operator=(const SilentService&) = delete;
+
+ private:
+  int fd_;
+};
+
+class PrintServiceLibraryTest : public PrintRun {};
+
+// Start-up pays nothing for printing: the print service's libraries are mapped only once a byte
+// goes to the service.
+TEST_F(PrintServiceLibraryTest, IsMappedOnlyWhenTheReportIsPrinted) {
+  const fs::path socket = dir / "cups.sock";
+  SilentService silent(socket);
+  Start(INDEMNITY_CUPS, "CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
+  WaitForFirstWait();
+  const int pid = session->ProgramPid("indemnity_cups");
+  ASSERT_GT(pid, 0);
+  const auto at_start = MappedLibraries(pid);
+  EXPECT_FALSE(at_start.empty());  // the maps were read: the C library at least
+  EXPECT_EQ(PrintServiceLibraries(at_start), std::vector<std::string>{});
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "y"});
+  // The first byte waits for the service that does not answer: the library is in.
+  EXPECT_TRUE(session->WaitUntil([&] {
+    const auto printing = PrintServiceLibraries(MappedLibraries(pid));
+    return std::find_if(printing.begin(), printing.end(), [](const std::string& name) {
+             return name.starts_with("libcups.so.2");
+           }) != printing.end();
+  }));
+  ::kill(pid, SIGTERM);
+  ExpectEnded(24, 1);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ TEST(CupsUnavailable, EveryByteIsAnIoError) {
       EXPECT_TRUE(status.io_error) << setting;
       EXPECT_FALSE(status.out_of_paper || status.time_out) << setting;
     }
+    EXPECT_EQ(port->Explanation(),
+              "cannot print: this build has no print service support (it was made without "
+              "libcups)");
   }
 }
 
