@@ -13,7 +13,7 @@ function(add_test_program target printer_device)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/build_settings.h.in ${dir}/build_settings.h @ONLY)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/platform/main.cpp)
   target_include_directories(${target} BEFORE PRIVATE ${dir})
-  target_link_libraries(${target} PRIVATE indemnity_core)
+  indemnity_program(${target})
 endfunction()
 
 # Short names: a process is found by its name, which the system cuts at 15 characters.
