@@ -170,6 +170,62 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
             testing::ExampleOneReport());  // complete when the run ended
 }
 
+// After the terminal is given back, one line on standard error for a run that ended on a
+// run-time error, and nothing for the other endings.
+class EndingLineTest : public PrintRun {};
+
+TEST_F(EndingLineTest, IsWrittenOnlyAfterARunTimeError) {
+  struct Ending {
+    const char* what;
+    std::vector<std::string> figures;
+    std::string planted;  // a symbolic link in place of the spool file, in a shared directory
+    int row, column;      // where the shell goes on
+    const char* line;
+  };
+  const Ending endings[] = {
+      {"no principals",
+       {"100000", "0", "0", "0"},
+       "",
+       2,
+       27,
+       "indemnity: the number of principals is 0 (a line without a number reads as 0), and the "
+       "gross fees cannot be divided by it; type 1 or more\n"},
+      {"gross fees too large",
+       {"1E39"},
+       "",
+       12,
+       26,
+       "indemnity: the gross fees typed are too large (above 3.4E+38)\n"},
+      {"a planted link", {"100000", "1", "0", "0", "y"}, "victim", 24, 27, nullptr},
+      {"printed to the file", {"100000", "1", "0", "0", "y"}, "", 22, 6, ""},
+      {"not printed", {"100000", "1", "0", "0", "n"}, "", 24, 1, ""},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    if (!e.planted.empty()) {
+      fs::permissions(dir, fs::perms(01777));  // shared, as /tmp is
+      fs::create_symlink(dir / e.planted, dir / "lpt1.prn");
+    }
+    Start(INDEMNITY_FILE);
+    WaitForFirstWait();
+    session->Keys({"Enter", "Enter"});
+    EnterFigures(e.figures);
+    ExpectEnded(e.row, e.column);
+    const std::string expected =
+        e.line != nullptr ? e.line
+                          : "indemnity: will not print to lpt1.prn: it is a symbolic link in a "
+                            "directory that others can write to, so anyone could have put it "
+                            "there; remove it, or name the file it leads to\n";
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), expected);
+    if (!e.planted.empty()) {
+      EXPECT_FALSE(fs::exists(dir / e.planted));
+    }
+    fs::remove(dir / "after");
+    fs::remove(dir / "lpt1.prn");
+    fs::permissions(dir, fs::perms(0755));
+  }
+}
+
 // The shared libraries a process has mapped, by file name.
 std::vector<std::string> MappedLibraries(int pid) {
   std::vector<std::string> libraries;
