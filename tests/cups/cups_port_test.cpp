@@ -5,8 +5,6 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "numeric/run_time_error.h"
 #include "platform/printer_ports.h"
 #include "report_bytes.h"
+#include "silent_service.h"
 
 namespace indemnity::platform {
 namespace {
@@ -136,22 +135,6 @@ TEST_F(CupsPortTest, TheReportPrintsOnOneSheet) {
   EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
 }
 
-// A socket that takes connections and never answers: a service that has stopped responding.
-class SilentService {
- public:
-  explicit SilentService(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 8);
-  }
-  ~SilentService() { ::close(fd_); }
-
- private:
-  int fd_;
-};
-
 struct FailureCase {
   const char* what;
   const char* setting;
@@ -219,7 +202,7 @@ TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
   ASSERT_NE(::mkdtemp(name), nullptr);
   const fs::path socket = fs::path(name) / "cups.sock";
   {
-    SilentService silent(socket);
+    testing::SilentService silent(socket);
     UseServer(socket);
     auto port = OpenPrinterPort("cups:indemnity-text", Quick(milliseconds(500)));
     const auto start = std::chrono::steady_clock::now();

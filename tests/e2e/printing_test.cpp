@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "numeric/locations.h"
 #include "print_run.h"
 #include "report_bytes.h"
+#include "silent_service.h"
 
 namespace indemnity::e2e {
 namespace {
@@ -249,31 +248,13 @@ std::vector<std::string> PrintServiceLibraries(const std::vector<std::string>& l
   return found;
 }
 
-// A socket that takes connections and never answers: a print service that has hung.
-class SilentService {
- public:
-  explicit SilentService(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 8);
-  }
-  ~SilentService() { ::close(fd_); }
-  SilentService(const SilentService&) = delete;
-  SilentService& operator=(const SilentService&) = delete;
-
- private:
-  int fd_;
-};
-
 class PrintServiceLibraryTest : public PrintRun {};
 
 // Start-up pays nothing for printing: the print service's libraries are mapped only once a byte
 // goes to the service.
 TEST_F(PrintServiceLibraryTest, IsMappedOnlyWhenTheReportIsPrinted) {
   const fs::path socket = dir / "cups.sock";
-  SilentService silent(socket);
+  testing::SilentService silent(socket);
   Start(INDEMNITY_CUPS, "CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
   WaitForFirstWait();
   const int pid = session->ProgramPid("indemnity_cups");
