@@ -33,7 +33,7 @@ PortStatus StatusOfError(int error) {
 
 // A final symbolic link is followed only in a directory that no one else can write to, such as
 // /dev or /dev/fd, or one of the user's own: in a shared directory such as /tmp another user
-// could have planted it, to have the report written over a file of the victim's.
+// could have planted it, to have the report appended to a file of the victim's.
 bool MayFollowLink(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "."
