@@ -11,11 +11,14 @@ AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines
   return address;
 }
 
-int RunCalculator(const Devices& devices, const AdvertAddress& address) {
-  return RunProgram(devices, [&address](Program& program) {
-    Calculator calculator(program, address);
-    calculator.MainSequence();
-  });
+int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending) {
+  return RunProgram(
+      devices,
+      [&address](Program& program) {
+        Calculator calculator(program, address);
+        calculator.MainSequence();
+      },
+      ending);
 }
 
 }  // namespace indemnity

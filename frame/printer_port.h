@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace indemnity {
 
@@ -19,6 +20,9 @@ class PrinterPort {
   // The end of the run: a print job handed over, a spool file closed. Sends nothing; the status
   // tells whether the job was taken.
   virtual PortStatus Finish() { return {}; }
+  // For the user, in words, after the run: why the last fault happened, or where a job went
+  // once Finish has handed it over. Empty when there is nothing to say.
+  virtual std::string Explanation() const { return {}; }
 };
 
 }  // namespace indemnity

@@ -33,7 +33,9 @@ void WriteErrorReport(TextScreen& screen, int error, int location) {
   screen.WriteChars(FormatFree(location).value_or(""));
 }
 
-int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence) {
+int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
+               RunEnding* ending) {
+  RunEnding ended;
   if (!OperatingSystemVersionSupported()) {
     std::fputs("Requires DOS #2.XX/3.XX", stdout);
     return 0;
@@ -44,20 +46,24 @@ int RunProgram(const Devices& devices, const std::function<void(Program&)>& main
   }
   Program program(devices);
   program.screen.OpenScreen(devices.cursor_row, devices.cursor_column);
-  bool ended_normally = false;
   try {
     program.CheckBreak();
     main_sequence(program);
-    ended_normally = true;
+    ended.normal = true;
   } catch (const RunTimeErrorRaised& raised) {
     WriteErrorReport(program.screen, raised.error, raised.location);
+    ended.error = raised.error;
+    ended.location = raised.location;
   } catch (const ProgramEndRequested&) {
   }
   // A print job that the printer did not take is reported like any printer fault.
   const int handed_over = PortError(devices.printer_port.Finish());
-  if (ended_normally && handed_over != 0)
-    WriteErrorReport(program.screen, handed_over, program.printer.LastLocation());
+  if (ended.normal && handed_over != 0) {
+    ended = RunEnding{false, handed_over, program.printer.LastLocation()};
+    WriteErrorReport(program.screen, ended.error, ended.location);
+  }
   program.screen.CloseScreen();
+  if (ending != nullptr) *ending = ended;
   return 0;
 }
 

@@ -47,7 +47,17 @@ class Program {
 // The error report at the cursor: "Error", the number, " at pgm-ctr:", the location.
 void WriteErrorReport(TextScreen& screen, int error, int location);
 
+// How a run ended: normally, on a run-time error (its number and location), or neither (a
+// break, a request to go).
+struct RunEnding {
+  bool normal = false;
+  int error = 0;
+  int location = 0;
+};
+
 // Starts the run, enters `main_sequence` and ends the run however it ends; the exit status.
-int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence);
+// `ending`, when given, receives how it ended.
+int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
+               RunEnding* ending = nullptr);
 
 }  // namespace indemnity

@@ -8,8 +8,9 @@
 
 #include "build_settings.h"
 #include "calculator/run.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 #include "platform/program_start.h"
+#include "platform/run_ending.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
@@ -37,6 +38,7 @@ class ShowingPrinterPort : public PrinterPort {
     display_.Flush();
     return port_.Finish();
   }
+  std::string Explanation() const override { return port_.Explanation(); }
 
  private:
   PrinterPort& port_;
@@ -85,10 +87,13 @@ int Run() {
   terminal->LimitScrollingToTheWindow();
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
-  const int status = RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
+  RunEnding ending;
+  const int status =
+      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
+  std::fputs(platform::EndingLine(ending, *printer).c_str(), stderr);
   return status;
 }
 
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
   if (ended) return *ended;
   platform::EndRunsOutOfMemory();
   try {
+    platform::CheckStartMemory();
     return Run();
   } catch (const std::bad_alloc&) {
     return platform::OutOfMemory();

@@ -27,6 +27,15 @@ bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK || err
 
 }  // namespace
 
+std::string WaitInWords(std::chrono::milliseconds limit) {
+  const auto ms = limit.count();
+  if (ms == 1000) return "1 second";
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " seconds";
+  std::string tenths = std::to_string((ms + 50) / 100);
+  if (tenths.size() < 2) tenths.insert(0, "0");
+  return tenths.insert(tenths.size() - 1, ".") + " seconds";
+}
+
 PortWait SignalledPortWait() {
   const Signals& signals = Signals::Process();
   return PortWait{kPortTimeOut, [&signals] { return signals.StopSignalled(); },

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace indemnity::platform {
 
@@ -23,6 +24,9 @@ struct PortWait {
   // The Break key: it ends only the wait for a print command at the end of the run.
   std::function<bool()> break_struck;
 };
+
+// A wait's length in words: "20 seconds", "1 second", "0.5 seconds".
+std::string WaitInWords(std::chrono::milliseconds limit);
 
 // The waits of the real program: the port's time-out, the process's signals.
 PortWait SignalledPortWait();

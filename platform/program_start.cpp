@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/program_start.h"
 
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -92,6 +93,16 @@ std::optional<int> TakeArguments(std::span<const char* const> arguments,
 }
 
 void EndRunsOutOfMemory() { std::set_terminate(OnTerminate); }
+
+void CheckStartMemory() {
+  // Far more than a run takes (its heap stays below a few hundred KiB), far less than any
+  // machine lacks.
+  constexpr std::size_t kStartHeadroom = std::size_t{1} << 20;
+  void* reserve = ::mmap(nullptr, kStartHeadroom, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserve == MAP_FAILED) throw std::bad_alloc();
+  ::munmap(reserve, kStartHeadroom);
+}
 
 int OutOfMemory() {
   Terminal::RestoreInHaste();

@@ -19,6 +19,9 @@ std::optional<int> TakeArguments(std::span<const char* const> arguments,
 // From now on a run that runs out of memory, even for the exception that would say so, gives
 // the terminal back, discards the keys typed ahead, says why on standard error and exits 1.
 void EndRunsOutOfMemory();
+// Throws std::bad_alloc unless the memory a run needs can be had: the terminfo library does not
+// survive a failed allocation, so a start short of memory is refused before it is called.
+void CheckStartMemory();
 // The same, for the caller that caught the failed allocation; the exit status.
 int OutOfMemory();
 

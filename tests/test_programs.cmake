@@ -13,7 +13,7 @@ function(add_test_program target printer_device)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/build_settings.h.in ${dir}/build_settings.h @ONLY)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/platform/main.cpp)
   target_include_directories(${target} BEFORE PRIVATE ${dir})
-  target_link_libraries(${target} PRIVATE indemnity_core)
+  indemnity_program(${target})
 endfunction()
 
 # Short names: a process is found by its name, which the system cuts at 15 characters.
@@ -21,12 +21,14 @@ endfunction()
 add_test_program(indemnity_file "lpt1.prn")
 # A print command: the script "print-command" that the test writes in the working directory.
 add_test_program(indemnity_cmd "|sh print-command")
-# The print service: its default destination (LPDEST), and a queue named in the setting.
+# The print service: its default destination, and a queue named in the setting.
 add_test_program(indemnity_cups "cups")
 add_test_program(indemnity_cupsq "cups:indemnity-text")
+# An instance of a queue: its lpoptions options with the queue's.
+add_test_program(indemnity_cupsi "cups:Archive/draft")
 
 function(use_test_programs target)
-  foreach(program file cmd cups cupsq)
+  foreach(program file cmd cups cupsq cupsi)
     string(TOUPPER ${program} name)
     target_compile_definitions(${target} PRIVATE
                                INDEMNITY_${name}="$<TARGET_FILE:indemnity_${program}>")

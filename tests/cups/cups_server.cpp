@@ -75,7 +75,8 @@ CupsServer::CupsServer(const std::vector<CupsQueue>& queues) {
                 "/cups.sock\nLogLevel debug\nBrowsing No\nBrowseLocalProtocols none\n"
                 "DefaultAuthType None\nWebInterface No\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                "<Policy default>\n  JobPrivateValues none\n  <Limit All>\n    Order deny,allow\n  "
+                "</Limit>\n</Policy>\n");
   WriteFile(dir_ / "cups-files.conf",
             "ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nTempDir " + d +
                 "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nAccessLog " + d +
@@ -86,11 +87,12 @@ CupsServer::CupsServer(const std::vector<CupsQueue>& queues) {
   std::string printers;
   for (const CupsQueue& queue : queues) {
     WriteFile(dir_ / "root" / "ppd" / (queue.name + ".ppd"), queue.ppd);
-    printers += "<Printer " + queue.name + ">\nDeviceURI file://" + d + "/out/" + queue.name +
-                "\nState Idle\nAccepting " + (queue.accepting ? "Yes" : "No") +
-                "\nShared No\nErrorPolicy abort-job\n";
+    printers += std::string(queue.server_default ? "<DefaultPrinter " : "<Printer ") + queue.name +
+                ">\nDeviceURI file://" + d + "/out/" + queue.name + "\nState " +
+                (queue.stopped ? "Stopped" : "Idle") + "\nAccepting " +
+                (queue.accepting ? "Yes" : "No") + "\nShared No\nErrorPolicy abort-job\n";
     if (!queue.reason.empty()) printers += "Reason " + queue.reason + "\n";
-    printers += "</Printer>\n";
+    printers += queue.server_default ? "</DefaultPrinter>\n" : "</Printer>\n";
   }
   WriteFile(dir_ / "root" / "printers.conf", printers);
 
@@ -142,6 +144,28 @@ bool CupsServer::WaitUntilIdle(milliseconds limit) const {
     std::this_thread::sleep_for(milliseconds(100));
   }
   return false;
+}
+
+std::map<std::string, std::string> CupsServer::JobAttributes(int job) const {
+  std::map<std::string, std::string> attributes;
+  http_t* http = httpConnect2(Socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                              1, 5000, nullptr);
+  if (http == nullptr) return attributes;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+       attribute = ippNextAttribute(response)) {
+    if (ippGetName(attribute) == nullptr) continue;
+    char value[1024];
+    ippAttributeString(attribute, value, sizeof value);
+    attributes[ippGetName(attribute)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return attributes;
 }
 
 std::string CupsServer::ErrorLog() const { return Slurp(dir_ / "log" / "error_log"); }

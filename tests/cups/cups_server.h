@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,9 @@ struct CupsQueue {
   std::string name;
   std::string ppd;  // the driver: the PPD's text
   bool accepting = true;
-  std::string reason;  // a printer-state-reasons keyword, such as media-empty-error
+  std::string reason;           // a printer-state-reasons keyword, such as media-empty-error
+  bool stopped = false;         // paused: jobs wait in the queue
+  bool server_default = false;  // the server's own default destination
 };
 
 // A driver that hands text on unchanged, so its device file holds the document as it was sent.
@@ -48,6 +51,11 @@ class CupsServer {
   std::filesystem::path Socket() const { return dir_ / "cups.sock"; }
   // What the queue's device has received.
   std::filesystem::path Output(const std::string& queue) const { return dir_ / "out" / queue; }
+  // The server's configuration directory, where the system's lpoptions file lies; clients find
+  // it as CUPS_SERVERROOT.
+  std::filesystem::path ServerRoot() const { return dir_ / "root"; }
+  // The attributes of job `job` as the service keeps them, each as text ("cpi" -> "8").
+  std::map<std::string, std::string> JobAttributes(int job) const;
   // Working space of the test, removed with the server.
   std::filesystem::path Directory() const { return dir_; }
   // Waits until no job is pending or printing; false on time-out.

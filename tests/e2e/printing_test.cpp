@@ -6,15 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "calculator/expected_screens.h"
 #include "calculator/locations.h"
 #include "print_run.h"
 #include "report_bytes.h"
+#include "silent_service.h"
 
 namespace indemnity::e2e {
 namespace {
@@ -163,6 +167,107 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
   ExpectEnded();
   EXPECT_EQ(testing::Slurp(dir / "job"),
             testing::ExampleOneReport());  // complete when the run ended
+}
+
+// After the terminal is given back, one line on standard error for a run that ended on a
+// run-time error, and nothing for the other endings.
+class EndingLineTest : public PrintRun {};
+
+TEST_F(EndingLineTest, IsWrittenOnlyAfterARunTimeError) {
+  struct Ending {
+    const char* what;
+    std::vector<std::string> figures;
+    std::string planted;  // a symbolic link in place of the spool file, in a shared directory
+    const char* line;
+  };
+  const Ending endings[] = {
+      {"no principals",
+       {"100000", "0", "0", "0"},
+       "",
+       "indemnity: the number of principals is 0 (a line without a number reads as 0), and the "
+       "gross fees cannot be divided by it; type 1 or more\n"},
+      {"gross fees too large",
+       {"1E39"},
+       "",
+       "indemnity: the gross fees typed are too large (above 3.4E+38)\n"},
+      {"a planted link", {"100000", "1", "0", "0", "y"}, "victim", nullptr},
+      {"printed to the file", {"100000", "1", "0", "0", "y"}, "", ""},
+      {"not printed", {"100000", "1", "0", "0", "n"}, "", ""},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    if (!e.planted.empty()) {
+      fs::permissions(dir, fs::perms(01777));  // shared, as /tmp is
+      fs::create_symlink(dir / e.planted, dir / "lpt1.prn");
+    }
+    Start(INDEMNITY_FILE);
+    WaitForFirstWait();
+    session->Keys({"Enter", "Enter"});
+    EnterFigures(e.figures);
+    ExpectEnded();
+    const std::string expected =
+        e.line != nullptr ? e.line
+                          : "indemnity: will not print to lpt1.prn: it is a symbolic link in a "
+                            "directory that others can write to, so anyone could have put it "
+                            "there; remove it, or name the file it leads to\n";
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), expected);
+    if (!e.planted.empty()) {
+      EXPECT_FALSE(fs::exists(dir / e.planted));
+    }
+    fs::remove(dir / "after");
+    fs::remove(dir / "lpt1.prn");
+    fs::permissions(dir, fs::perms(0755));
+  }
+}
+
+// The shared libraries a process has mapped, by file name.
+std::vector<std::string> MappedLibraries(int pid) {
+  std::vector<std::string> libraries;
+  std::istringstream maps(testing::Slurp("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    const std::string name = line.substr(slash + 1);
+    if (libraries.empty() || libraries.back() != name) libraries.push_back(name);
+  }
+  return libraries;
+}
+
+// Those of the print service's client library and of the libraries it brings.
+std::vector<std::string> PrintServiceLibraries(const std::vector<std::string>& libraries) {
+  std::vector<std::string> found;
+  for (const std::string& name : libraries)
+    for (const char* own : {"libcups.", "libgnutls.", "libavahi-client.", "libgssapi_krb5.",
+                            "libkrb5.", "libdbus-1.", "libsystemd."})
+      if (name.starts_with(own)) found.push_back(name);
+  return found;
+}
+
+class PrintServiceLibraryTest : public PrintRun {};
+
+// Start-up pays nothing for printing: the print service's libraries are mapped only once a byte
+// goes to the service.
+TEST_F(PrintServiceLibraryTest, IsMappedOnlyWhenTheReportIsPrinted) {
+  const fs::path socket = dir / "cups.sock";
+  testing::SilentService silent(socket);
+  Start(INDEMNITY_CUPS, "CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
+  WaitForFirstWait();
+  const int pid = session->ProgramPid("indemnity_cups");
+  ASSERT_GT(pid, 0);
+  const auto at_start = MappedLibraries(pid);
+  EXPECT_FALSE(at_start.empty());  // the maps were read: the C library at least
+  EXPECT_EQ(PrintServiceLibraries(at_start), std::vector<std::string>{});
+  session->Keys({"Enter", "Enter"});
+  EnterFigures({"100000", "1", "0", "0", "y"});
+  // The first byte waits for the service that does not answer: the library is in.
+  EXPECT_TRUE(session->WaitUntil([&] {
+    const auto printing = PrintServiceLibraries(MappedLibraries(pid));
+    return std::find_if(printing.begin(), printing.end(), [](const std::string& name) {
+             return name.starts_with("libcups.so.2");
+           }) != printing.end();
+  }));
+  ::kill(pid, SIGTERM);
+  ExpectEnded();
 }
 
 }  // namespace

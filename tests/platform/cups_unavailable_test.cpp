@@ -3,7 +3,7 @@
 // reached, an I/O error from the first byte on.
 #include <gtest/gtest.h>
 
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 namespace indemnity::platform {
 namespace {
@@ -16,6 +16,9 @@ TEST(CupsUnavailable, EveryByteIsAnIoError) {
       EXPECT_TRUE(status.io_error) << setting;
       EXPECT_FALSE(status.out_of_paper || status.time_out) << setting;
     }
+    EXPECT_EQ(port->Explanation(),
+              "cannot print: this build has no print service support (it was made without "
+              "libcups)");
   }
 }
 

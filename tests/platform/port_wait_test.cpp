@@ -16,7 +16,7 @@
 #include "files.h"
 #include "frame/printer_channel.h"
 #include "frame/program_end.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 
 namespace indemnity::platform {
 namespace {
@@ -66,6 +66,16 @@ TEST_F(PortWaitTest, AnOpenThatIsNotTakenTimesOut) {
   const auto start = Clock::now();
   EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
   EXPECT_GE(Clock::now() - start, kShortTimeOut);
+  EXPECT_EQ(port->Explanation(), fifo.string() +
+                                     " did not take the report for 0.3 seconds (a printer off "
+                                     "line or busy, or nothing reading it)");
+}
+
+TEST(WaitInWords, SaysHowLongTheWaitWas) {
+  EXPECT_EQ(WaitInWords(kPortTimeOut), "20 seconds");
+  EXPECT_EQ(WaitInWords(milliseconds(1000)), "1 second");
+  EXPECT_EQ(WaitInWords(milliseconds(500)), "0.5 seconds");
+  EXPECT_EQ(WaitInWords(milliseconds(2250)), "2.3 seconds");
 }
 
 TEST_F(PortWaitTest, AByteThatIsNotTakenTimesOut) {

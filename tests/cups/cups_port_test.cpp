@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The print service as the printer, against a cupsd of the test's own.
-#include "platform/cups_sink.h"
+#include "platform/cups_port.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +16,9 @@
 #include "files.h"
 #include "frame/printer_channel.h"
 #include "frame/program_end.h"
-#include "platform/printer_sinks.h"
+#include "platform/printer_ports.h"
 #include "report_bytes.h"
+#include "silent_service.h"
 
 namespace indemnity::platform {
 namespace {
@@ -41,7 +40,12 @@ std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
 
 PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
 
-class CupsSinkTest : public ::testing::Test {
+CupsQueue Stopped(CupsQueue queue) {
+  queue.stopped = true;
+  return queue;
+}
+
+class CupsPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string missing = CupsServer::Missing(); !missing.empty())
@@ -64,15 +68,31 @@ class CupsSinkTest : public ::testing::Test {
   std::unique_ptr<CupsServer> server;
 };
 
-TEST_F(CupsSinkTest, TheQueueReceivesTheReportAsUtf8Text) {
+TEST_F(CupsPortTest, TheQueueReceivesTheReportAsUtf8Text) {
   Serve({{"indemnity-text", testing::TextPpd()}});
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
   ASSERT_TRUE(server->WaitUntilIdle());
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), testing::ExampleOneDocument());
+  EXPECT_EQ(port->Explanation(), "report sent to indemnity-text (job 1)");
+  const auto job = server->JobAttributes(1);
+  EXPECT_EQ(job.at("job-name"), "indemnity");
+  EXPECT_EQ(job.at("document-name-supplied"), "report");
+  EXPECT_EQ(job.at("document-format-supplied"), "text/plain;charset=utf-8");
 }
 
-TEST_F(CupsSinkTest, TheBytesReachTheJobAsTheyAreWritten) {
+// A paused queue takes the job and holds it until it is started again.
+TEST_F(CupsPortTest, AReportForAPausedQueueWaitsThere) {
+  Serve({Stopped(CupsQueue{"indemnity-text", testing::TextPpd()})});
+  auto port = OpenPrinterPort("cups:indemnity-text", Quick());
+  EXPECT_EQ(SendAll(*port, testing::ExampleOneReport()), std::make_pair(0, 0));
+  EXPECT_EQ(port->Explanation(),
+            "report sent to indemnity-text (job 1); the queue is paused, so the job waits there "
+            "until it is resumed (cupsenable indemnity-text)");
+  EXPECT_EQ(server->JobAttributes(1).at("job-state"), "pending");
+}
+
+TEST_F(CupsPortTest, TheBytesReachTheJobAsTheyAreWritten) {
   Serve({{"indemnity-text", testing::TextPpd()}});
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   for (const char c : std::string("first line\r\n")) ASSERT_EQ(PortError(port->Send(c)), 0);
@@ -95,7 +115,7 @@ TEST_F(CupsSinkTest, TheBytesReachTheJobAsTheyAreWritten) {
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), "first line\r\n");
 }
 
-TEST_F(CupsSinkTest, TheReportPrintsOnOneSheet) {
+TEST_F(CupsPortTest, TheReportPrintsOnOneSheet) {
   const std::string ppd = testing::CupsPdfPpd();
   if (ppd.empty()) GTEST_SKIP() << "printer-driver-cups-pdf is not installed";
   if (::system("command -v ps2pdf >/dev/null && command -v pdfinfo >/dev/null") != 0)
@@ -115,87 +135,81 @@ TEST_F(CupsSinkTest, TheReportPrintsOnOneSheet) {
   EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
 }
 
-// A socket that takes connections and never answers: a service that has stopped responding.
-class SilentService {
- public:
-  explicit SilentService(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 8);
-  }
-  ~SilentService() { ::close(fd_); }
-
- private:
-  int fd_;
-};
-
 struct FailureCase {
   const char* what;
   const char* setting;
   CupsQueue queue;
   int send_error;    // the error of the first byte
   int finish_error;  // and of the end of the job
+  const char* explanation;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
-class CupsFailureTest : public CupsSinkTest, public ::testing::WithParamInterface<FailureCase> {};
+class CupsFailureTest : public CupsPortTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CupsFailureTest, MapsToThePortsFlags) {
   const FailureCase& c = GetParam();
   Serve({c.queue});
   auto port = OpenPrinterPort(c.setting, Quick());
   EXPECT_EQ(SendAll(*port, "report\r\n\x0c\r\n"), std::make_pair(c.send_error, c.finish_error));
+  EXPECT_EQ(port->Explanation(), c.explanation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cups, CupsFailureTest,
-    ::testing::Values(FailureCase{"NoSuchQueue",
-                                  "cups:indemnity-missing",
-                                  {"indemnity-text", testing::TextPpd()},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"NoDefaultDestination",
-                                  "cups",
-                                  {"indemnity-text", testing::TextPpd()},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"RejectingJobs",
-                                  "cups:indemnity-text",
-                                  {"indemnity-text", testing::TextPpd(), false},
-                                  kDeviceIoError,
-                                  kDeviceIoError},
-                      FailureCase{"OutOfPaper",
-                                  "cups:indemnity-text",
-                                  {"indemnity-text", testing::TextPpd(), true, "media-empty-error"},
-                                  kOutOfPaperError,
-                                  kOutOfPaperError},
-                      FailureCase{"DocumentRefused",
-                                  "cups:indemnity-image",
-                                  {"indemnity-image", testing::ImagePpd()},
-                                  0,
-                                  kDeviceIoError}),
+    ::testing::Values(
+        FailureCase{"NoSuchQueue", "cups:indemnity-missing",
+                    CupsQueue{"indemnity-text", testing::TextPpd()}, kDeviceIoError, kDeviceIoError,
+                    "cannot print to indemnity-missing: The printer or class does not exist."},
+        FailureCase{"NoDefaultDestination", "cups", CupsQueue{"indemnity-text", testing::TextPpd()},
+                    kDeviceIoError, kDeviceIoError,
+                    "cannot print: No default destination. Choose a printer with lpoptions -d "
+                    "NAME, or set LPDEST=NAME."},
+        FailureCase{"RejectingJobs", "cups:indemnity-text",
+                    CupsQueue{"indemnity-text", testing::TextPpd(), false}, kDeviceIoError,
+                    kDeviceIoError,
+                    "cannot print to indemnity-text: Destination \"indemnity-text\" is not "
+                    "accepting jobs. The queue rejects jobs (cupsaccept takes it back into "
+                    "service)."},
+        FailureCase{"StoppedAndRejecting", "cups:indemnity-text",
+                    Stopped(CupsQueue{"indemnity-text", testing::TextPpd(), false}), kDeviceIoError,
+                    kDeviceIoError,
+                    "cannot print to indemnity-text: Destination \"indemnity-text\" is not "
+                    "accepting jobs. The queue is stopped and rejects jobs (cupsenable and "
+                    "cupsaccept take it back into service)."},
+        FailureCase{"OutOfPaper", "cups:indemnity-text",
+                    CupsQueue{"indemnity-text", testing::TextPpd(), true, "media-empty-error"},
+                    kOutOfPaperError, kOutOfPaperError,
+                    "cannot print to indemnity-text: the printer is out of paper"},
+        FailureCase{"DocumentRefused", "cups:indemnity-image",
+                    CupsQueue{"indemnity-image", testing::ImagePpd()}, 0, kDeviceIoError,
+                    "cannot print to indemnity-image: Unsupported document-format "
+                    "\"text/plain\"."}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(CupsSinkTest, NoServiceIsAnIoError) {
+TEST_F(CupsPortTest, NoServiceIsAnIoError) {
   UseServer("/nonexistent/indemnity-cups.sock");
   auto port = OpenPrinterPort("cups:indemnity-text", Quick());
   EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
+  EXPECT_EQ(port->Explanation(),
+            "cannot print: the print service at /nonexistent/indemnity-cups.sock is not running "
+            "(No such file or directory)");
 }
 
-TEST_F(CupsSinkTest, AServiceThatDoesNotAnswerTimesOut) {
+TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
   char name[] = "/tmp/indemnity-silent-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);
   const fs::path socket = fs::path(name) / "cups.sock";
   {
-    SilentService silent(socket);
+    testing::SilentService silent(socket);
     UseServer(socket);
     auto port = OpenPrinterPort("cups:indemnity-text", Quick(milliseconds(500)));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(PortError(port->Send('x')), kDeviceTimeOutError);
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(500));
+    EXPECT_EQ(port->Explanation(),
+              "the print service at " + socket.string() + " did not answer for 0.5 seconds");
     // A request to go during such a wait ends the run at once.
     auto stopping = OpenPrinterPort("cups:indemnity-text",
                                     PortWait{milliseconds(20000), [] { return true; }, {}});

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The line on standard error after a run: what a run-time error meant and what to do, or where
+// the printed report went. Written once the terminal is given back.
+#pragma once
+
+#include <string>
+
+#include "frame/printer_port.h"
+#include "frame/program.h"
+
+namespace indemnity::platform {
+
+// "indemnity: ..." and a line end, or empty for a run that ended without anything to say (a
+// break, a request to go, a normal end that printed nothing through the print service).
+std::string EndingLine(const RunEnding& ending, const PrinterPort& printer);
+
+}  // namespace indemnity::platform

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// The line on standard error after whole runs over in-memory devices.
+#include "platform/run_ending.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculator/calculator.h"
+#include "calculator/calculator_rig.h"
+
+namespace indemnity::platform {
+namespace {
+
+using testing::Rig;
+
+// A printer with something to say after the run.
+class ExplainingPort : public testing::CapturingPort {
+ public:
+  std::string Explanation() const override { return explanation; }
+  std::string explanation;
+};
+
+struct Ended {
+  RunEnding ending;
+  std::string line;
+};
+
+Ended RunOn(const std::string& keys, testing::CapturingPort& printer, Rig& rig) {
+  rig.keys.Type(keys);
+  RunEnding ending;
+  RunProgram(
+      Devices{rig.display, rig.keys, rig.break_flag, printer, 1, 1},
+      [](Program& program) {
+        Calculator calculator(program, testing::kTestAddress);
+        calculator.MainSequence();
+      },
+      &ending);
+  return {ending, EndingLine(ending, printer)};
+}
+
+struct Case {
+  const char* keys;
+  int error, location;
+  const char* line;
+};
+
+TEST(EndingLine, SaysWhichFigureWasTooLargeOrZero) {
+  const Case cases[] = {
+      {"9e99\r", 6, 101,
+       "indemnity: the number typed at the first \"Press RETURN\" is too large (above 3.4E+38); "
+       "nothing need be typed there, Return alone goes on\n"},
+      {"\r9e99\r", 6, 102,
+       "indemnity: the number typed at the second \"Press RETURN\" is too large (above 3.4E+38); "
+       "nothing need be typed there, Return alone goes on\n"},
+      {"\r\r1E39\r", 6, 103, "indemnity: the gross fees typed are too large (above 3.4E+38)\n"},
+      {"\r\r1\r9e99\r", 6, 104,
+       "indemnity: the number of principals typed is too large (above 3.4E+38)\n"},
+      {"\r\r1\r1\r9e99\r", 6, 105,
+       "indemnity: the number of full time employees typed is too large (above 3.4E+38)\n"},
+      {"\r\r1\r1\r0\r9e99\r", 6, 106,
+       "indemnity: the number of part time employees typed is too large (above 3.4E+38)\n"},
+      {"\r\r1\r1\r3e38\r3e38\r", 6, 114,
+       "indemnity: the number of employees (the full time ones and half the part time ones) is "
+       "too large (above 3.4E+38)\n"},
+      {"\r\r1\r2e38\r0\r0\r", 6, 115,
+       "indemnity: the number of principals is too large: twice it is too large (above "
+       "3.4E+38)\n"},
+      {"\r\r1\r1e38\r0\r0\r", 6, 116,
+       "indemnity: the number of principals is too large: five times it is too large (above "
+       "3.4E+38)\n"},
+      {"\r\r3e38\r0.1\r0\r0\r", 6, 117,
+       "indemnity: the gross fees per principal (the fees divided by the number of principals) "
+       "are too large (above 3.4E+38)\n"},
+      {"\r\r100000\r0\r0\r0\r", 11, 117,
+       "indemnity: the number of principals is 0 (a line without a number reads as 0), and the "
+       "gross fees cannot be divided by it; type 1 or more\n"},
+      {"\r\r100000\rnone\r0\r0\r", 11, 117,
+       "indemnity: the number of principals is 0 (a line without a number reads as 0), and the "
+       "gross fees cannot be divided by it; type 1 or more\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Rig rig;
+    ExplainingPort printer;
+    printer.explanation = "report sent to Reception (job 1)";  // not asked for: nothing printed
+    Ended ended;
+    ASSERT_NO_THROW(ended = RunOn(c.keys, printer, rig));
+    EXPECT_EQ(ended.ending.error, c.error);
+    EXPECT_EQ(ended.ending.location, c.location);
+    EXPECT_EQ(ended.line, c.line);
+  }
+}
+
+TEST(EndingLine, APrinterFaultIsExplainedByThePrinter) {
+  Rig rig;
+  ExplainingPort printer;
+  printer.fail_at = 0;
+  printer.failure.io_error = true;
+  printer.explanation = "cannot print to Reception: The printer or class does not exist.";
+  EXPECT_EQ(RunOn("\r\r100000\r1\r0\r0\ry\r", printer, rig).line,
+            "indemnity: cannot print to Reception: The printer or class does not exist.\n");
+  // A printer with nothing to say: the error and its location.
+  Rig silent_rig;
+  testing::CapturingPort silent;
+  silent.fail_at = 33;
+  silent.failure.out_of_paper = true;
+  EXPECT_EQ(RunOn("\r\r100000\r1\r0\r0\ry\r", silent, silent_rig).line,
+            "indemnity: run-time error 27 at pgm-ctr: 202\n");
+}
+
+TEST(EndingLine, AJobTheServiceRefusesAtTheEndIsExplained) {
+  Rig rig;
+  ExplainingPort printer;
+  printer.finish_status.io_error = true;
+  printer.explanation = "cannot print to Archive: Unsupported format \"text/plain\".";
+  const Ended ended = RunOn("\r\r100000\r1\r0\r0\ry\r", printer, rig);
+  EXPECT_EQ(ended.ending.error, 57);
+  EXPECT_EQ(ended.ending.location, 241);
+  EXPECT_EQ(ended.line, "indemnity: cannot print to Archive: Unsupported format \"text/plain\".\n");
+}
+
+TEST(EndingLine, OnlyAReportHandedOverIsToldOfAmongTheOtherEndings) {
+  struct Ending {
+    const char* what;
+    const char* keys;
+    bool break_while_printing;
+    const char* line;
+  };
+  const Ending endings[] = {
+      {"printed", "\r\r100000\r1\r0\r0\ry\r", false,
+       "indemnity: report sent to Reception (job 6)\n"},
+      {"not printed", "\r\r100000\r1\r0\r0\rn\r", false, ""},
+      {"a break while printing", "\r\r100000\r1\r0\r0\ry\r", true, ""},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    Rig rig;
+    ExplainingPort printer;
+    // Like the print service's port: once it has a job, it says where the job went.
+    printer.on_send = [&](std::size_t sent) {
+      printer.explanation = "report sent to Reception (job 6)";
+      if (e.break_while_printing && sent == 10) rig.break_flag.pending = true;
+    };
+    EXPECT_EQ(RunOn(e.keys, printer, rig).line, e.line);
+  }
+  Rig rig;
+  ExplainingPort printer;
+  printer.explanation = "report sent to Reception (job 6)";
+  rig.keys.Type("\r\r1000").Press(testing::kBreakKey);
+  EXPECT_EQ(RunOn("", printer, rig).line, "") << "a break at a prompt";
+}
+
+}  // namespace
+}  // namespace indemnity::platform
