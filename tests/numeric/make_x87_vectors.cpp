@@ -168,22 +168,17 @@ std::string SignedClass(Extended x) { return (x.SignBit() ? "-" : "+") + Class(x
 // What makes drawn operations alike: the classes of their operands; or the class of their
 // outcome and their faults. One of each is kept.
 std::string OperandClasses(const Operation& o) {
-  switch (o.kind) {
-    case Kind::kAdd:
-    case Kind::kSubtract:
-    case Kind::kMultiply:
-    case Kind::kDivide:
-    case Kind::kCompare:
+  switch (OperandsOf(o.kind)) {
+    case Takes::kTwoNumbers:
       return "operands " + Class(o.a) + " " + Class(o.b);
-    case Kind::kToSingle:
-    case Kind::kFloor:
-    case Kind::kRoundToInteger:
-    case Kind::kScale:
+    case Takes::kNumber:
+    case Takes::kNumberAndShift:
       return "operand " + SignedClass(o.a);
     default:
       return "";  // the conversions: the classes of their outcomes
   }
 }
+
 std::string OutcomeClass(const Operation& o, const Outcome& outcome) {
   const std::string faults = " " + Letters(outcome.faults);
   if (o.kind == Kind::kCompare) return "outcome " + Describe(o.kind, outcome);

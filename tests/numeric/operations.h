@@ -49,6 +49,28 @@ inline std::optional<Kind> KindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// What a kind takes: two numbers, one, one and a shift, an integer, or a single's or double's
+// bits.
+enum class Takes { kTwoNumbers, kNumber, kNumberAndShift, kInteger, kSingleBits, kDoubleBits };
+inline Takes OperandsOf(Kind kind) {
+  switch (kind) {
+    case Kind::kToSingle:
+    case Kind::kFloor:
+    case Kind::kRoundToInteger:
+      return Takes::kNumber;
+    case Kind::kScale:
+      return Takes::kNumberAndShift;
+    case Kind::kFromInteger:
+      return Takes::kInteger;
+    case Kind::kFromSingle:
+      return Takes::kSingleBits;
+    case Kind::kFromDouble:
+      return Takes::kDoubleBits;
+    default:
+      return Takes::kTwoNumbers;
+  }
+}
+
 // One operation as it is taken: the numbers a and b; the scale's shift or the integer
 // converted; the single (low 32 bits) or double converted, as bits.
 struct Operation {
@@ -122,24 +144,18 @@ inline std::string Hex(std::uint64_t bits, int digits) {
 // "add 3fff:8000000000000000 4000:8000000000000000": the kind's name and its operands.
 inline std::string Describe(const Operation& o) {
   const std::string name = Name(o.kind);
-  switch (o.kind) {
-    case Kind::kAdd:
-    case Kind::kSubtract:
-    case Kind::kMultiply:
-    case Kind::kDivide:
-    case Kind::kCompare:
+  switch (OperandsOf(o.kind)) {
+    case Takes::kTwoNumbers:
       return name + " " + Show(o.a) + " " + Show(o.b);
-    case Kind::kToSingle:
-    case Kind::kFloor:
-    case Kind::kRoundToInteger:
+    case Takes::kNumber:
       return name + " " + Show(o.a);
-    case Kind::kScale:
+    case Takes::kNumberAndShift:
       return name + " " + Show(o.a) + " " + std::to_string(o.integer);
-    case Kind::kFromInteger:
+    case Takes::kInteger:
       return name + " " + std::to_string(o.integer);
-    case Kind::kFromSingle:
+    case Takes::kSingleBits:
       return name + " " + Hex(o.bits, 8);
-    case Kind::kFromDouble:
+    case Takes::kDoubleBits:
       return name + " " + Hex(o.bits, 16);
   }
   return name;

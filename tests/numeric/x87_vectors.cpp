@@ -53,27 +53,21 @@ std::optional<Operation> Read(std::string_view& line) {
     return read.has_value();
   };
   bool read = false;
-  switch (o.kind) {
-    case Kind::kAdd:
-    case Kind::kSubtract:
-    case Kind::kMultiply:
-    case Kind::kDivide:
-    case Kind::kCompare:
+  switch (OperandsOf(o.kind)) {
+    case Takes::kTwoNumbers:
       read = number(o.a) && number(o.b);
       break;
-    case Kind::kToSingle:
-    case Kind::kFloor:
-    case Kind::kRoundToInteger:
+    case Takes::kNumber:
       read = number(o.a);
       break;
-    case Kind::kScale:
+    case Takes::kNumberAndShift:
       read = number(o.a) && whole(o.integer, 10);
       break;
-    case Kind::kFromInteger:
+    case Takes::kInteger:
       read = whole(o.integer, 10);
       break;
-    case Kind::kFromSingle:
-    case Kind::kFromDouble:
+    case Takes::kSingleBits:
+    case Takes::kDoubleBits:
       read = whole(o.bits, 16);
       break;
   }
