@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "extended_samples.h"
 #include "operations.h"
@@ -20,6 +21,16 @@ struct Operands {
   Extended a, b;
   std::uint64_t bits;
 };
+
+// Two operands, one placed against the other where rounding is hard, and raw bits.
+inline Operands Draw(samples::Generator& generator) {
+  Operands o;
+  o.a = generator.Next();
+  o.b = generator.Against(o.a);
+  if (generator.Bits() & 1) std::swap(o.a, o.b);
+  o.bits = generator.Bits();
+  return o;
+}
 
 // The operation of a kind that a draw of operands makes: the scale's shift, the integer and
 // the single and double converted come from the raw bits.
@@ -102,12 +113,7 @@ inline std::uint64_t Run(Kind kind, std::uint64_t count, std::uint64_t seed, int
   samples::Generator generator(seed);
   std::uint64_t differences = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    Operands o;
-    o.a = generator.Next();
-    o.b = generator.Against(o.a);
-    if (generator.Bits() & 1) std::swap(o.a, o.b);
-    o.bits = generator.Bits();
-    const std::string difference = Check(kind, o);
+    const std::string difference = Check(kind, Draw(generator));
     if (!difference.empty() && differences++ < static_cast<std::uint64_t>(report))
       std::fprintf(stderr, "%s\n", difference.c_str());
   }

@@ -206,12 +206,7 @@ std::string Vectors() {
     samples::Generator generator(20261225 + static_cast<int>(kind));
     std::set<std::string> seen;
     for (int i = 0; i < kDraws; ++i) {
-      Operands operands;
-      operands.a = generator.Next();
-      operands.b = generator.Against(operands.a);
-      if (generator.Bits() & 1) std::swap(operands.a, operands.b);
-      operands.bits = generator.Bits();
-      const Operation o = Derive(kind, operands);
+      const Operation o = Derive(kind, Draw(generator));
       const bool new_operands = seen.insert(OperandClasses(o)).second;
       const bool new_outcome = seen.insert(OutcomeClass(o, Theirs(o))).second;
       if (new_operands || new_outcome || i < kRandom) write(o);
