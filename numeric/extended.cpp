@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "numeric/bit_cast.h"
+#include "numeric/round_bits.h"
+#include "numeric/wide.h"
 
 namespace indemnity {
 namespace {
-
-__extension__ using Wide = unsigned __int128;
 
 constexpr std::uint64_t kIntegerBit = 0x8000000000000000u;
 constexpr std::uint64_t kQuietBit = 0x4000000000000000u;
@@ -33,55 +33,6 @@ Unpacked Unpack(Extended x) {
     u.exponent = kMinExponent - shift;
   }
   return u;
-}
-
-int LeadingZeros(Wide m) {
-  const auto high = static_cast<std::uint64_t>(m >> 64);
-  if (high != 0) return std::countl_zero(high);
-  return 64 + std::countl_zero(static_cast<std::uint64_t>(m));
-}
-
-// A finite value rounded to `precision` bits with the exponent range [min_exponent,
-// max_exponent] of the leading bit, denormals below it.
-struct RoundedBits {
-  std::uint64_t significand;  // value = significand x 2^exponent
-  int exponent;
-  bool overflow;
-};
-
-// `m` x 2^`exponent`, with `sticky` standing for non-zero bits below `m`; `m` is not zero.
-RoundedBits RoundBits(Wide m, int exponent, bool sticky, int precision, int min_exponent,
-                      int max_exponent) {
-  const int zeros = LeadingZeros(m);
-  m <<= zeros;
-  const int leading = exponent + 127 - zeros;  // the exponent of bit 127
-  int drop = 128 - precision;
-  if (leading < min_exponent) drop += min_exponent - leading;
-  std::uint64_t kept = 0;
-  bool round = false;
-  if (drop < 128) {
-    kept = static_cast<std::uint64_t>(m >> drop);
-    round = ((m >> (drop - 1)) & 1) != 0;
-    sticky = sticky || (m & ((Wide{1} << (drop - 1)) - 1)) != 0;
-  } else if (drop == 128) {
-    round = (m >> 127) != 0;
-    sticky = sticky || (m & ((Wide{1} << 127) - 1)) != 0;
-  } else {
-    sticky = true;
-  }
-  int lowest = leading - 127 + drop;  // the exponent of the last bit kept
-  if (round && (sticky || (kept & 1) != 0)) {
-    ++kept;
-    if (kept == (std::uint64_t{1} << (precision - 1) << 1) && precision < 64) {
-      kept >>= 1;
-      ++lowest;
-    } else if (precision == 64 && kept == 0) {  // carried out of all 64 bits
-      kept = kIntegerBit;
-      ++lowest;
-    }
-  }
-  const bool overflow = kept != 0 && lowest + (63 - std::countl_zero(kept)) > max_exponent;
-  return {kept, lowest, overflow};
 }
 
 Rounded Pack(bool negative, Wide m, int exponent, bool sticky) {
@@ -139,7 +90,7 @@ Rounded AddSigned(Extended a, Extended b, bool negate_b) {
   } else {
     const int shift = gap - 63;
     if (shift < 64) {
-      small = y.significand >> shift;
+      small = Wide{y.significand >> shift};
       sticky = (y.significand & ((std::uint64_t{1} << shift) - 1)) != 0;
     } else {
       sticky = true;
@@ -150,54 +101,42 @@ Rounded AddSigned(Extended a, Extended b, bool negate_b) {
   // A sticky remainder lies below bit 0: borrow one unit so the bits say "just below".
   Wide difference = big - small;
   if (sticky) {
-    difference = (difference << 1) - 1;
+    difference = (difference << 1) - Wide{1};
     return Pack(x.negative, difference, exponent - 1, true);
   }
-  if (difference == 0) return {Extended(), {}};  // exact cancellation: positive zero
+  if (difference == Wide{0}) return {Extended(), {}};  // exact cancellation: positive zero
   return Pack(x.negative, difference, exponent, false);
+}
+
+// A binary interchange value (single or double) exactly: its bits, with `fraction_bits` below
+// an exponent of `exponent_bits` and the sign. The x87 loads a signaling not-a-number quiet.
+Extended FromInterchange(std::uint64_t bits, int fraction_bits, int exponent_bits) {
+  const std::uint16_t sign = ((bits >> (fraction_bits + exponent_bits)) & 1) ? 0x8000 : 0;
+  const int max_biased = (1 << exponent_bits) - 1;
+  const int bias = max_biased >> 1;
+  const int biased = static_cast<int>((bits >> fraction_bits) & static_cast<unsigned>(max_biased));
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
+  const std::uint64_t aligned = fraction << (63 - fraction_bits);
+  if (biased == max_biased) {
+    return Extended::FromBits(sign | Extended::kMaxBiased,
+                              kIntegerBit | aligned | (fraction != 0 ? kQuietBit : 0));
+  }
+  if (biased == 0) {
+    if (fraction == 0) return Extended::FromBits(sign, 0);
+    const Extended whole(fraction);  // the denormal is fraction x 2^(1 - bias - fraction_bits)
+    return Extended::FromBits(
+        static_cast<std::uint16_t>(sign | (whole.BiasedExponent() - (bias - 1 + fraction_bits))),
+        whole.Significand());
+  }
+  return Extended::FromBits(static_cast<std::uint16_t>(sign | (biased - bias + Extended::kBias)),
+                            kIntegerBit | aligned);
 }
 
 }  // namespace
 
-Extended::Extended(float value) {
-  const auto bits = BitCast<std::uint32_t>(value);
-  const std::uint16_t sign = (bits >> 31) ? 0x8000 : 0;
-  const int biased = static_cast<int>((bits >> 23) & 0xFF);
-  const std::uint64_t fraction = bits & 0x7FFFFF;
-  if (biased == 0xFF) {
-    const std::uint64_t payload = fraction << 40;
-    *this = FromBits(sign | kMaxBiased, kIntegerBit | payload | (fraction != 0 ? kQuietBit : 0));
-    return;
-  }
-  if (biased == 0) {
-    if (fraction != 0) *this = Extended(fraction);  // fraction x 2^-149
-    sign_exponent_ =
-        static_cast<std::uint16_t>(sign | (fraction != 0 ? BiasedExponent() - 149 : 0));
-    return;
-  }
-  *this = FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)),
-                   kIntegerBit | (fraction << 40));
-}
-
-Extended::Extended(double value) {
-  const auto bits = BitCast<std::uint64_t>(value);
-  const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
-  if (biased == 0x7FF) {
-    const std::uint64_t payload = fraction << 11;
-    *this = FromBits(sign | kMaxBiased, kIntegerBit | payload | (fraction != 0 ? kQuietBit : 0));
-    return;
-  }
-  if (biased == 0) {
-    if (fraction != 0) *this = Extended(fraction);  // fraction x 2^-1074
-    sign_exponent_ =
-        static_cast<std::uint16_t>(sign | (fraction != 0 ? BiasedExponent() - 1074 : 0));
-    return;
-  }
-  *this = FromBits(static_cast<std::uint16_t>(sign | (biased - 1023 + kBias)),
-                   kIntegerBit | (fraction << 11));
-}
+Extended::Extended(float value) : Extended(FromInterchange(BitCast<std::uint32_t>(value), 23, 8)) {}
+Extended::Extended(double value)
+    : Extended(FromInterchange(BitCast<std::uint64_t>(value), 52, 11)) {}
 
 Extended Extended::Infinity(bool negative) {
   return FromBits(negative ? 0xFFFF : kMaxBiased, kIntegerBit);
@@ -234,10 +173,8 @@ std::partial_ordering operator<=>(Extended a, Extended b) {
   if (a.SignBit() != b.SignBit())
     return a.SignBit() ? std::partial_ordering::less : std::partial_ordering::greater;
   // Same sign: the encodings order the magnitudes.
-  const auto magnitude = [](Extended x) {
-    return (Wide{static_cast<std::uint16_t>(x.BiasedExponent())} << 64) | x.Significand();
-  };
-  const Wide ma = magnitude(a), mb = magnitude(b);
+  const auto magnitude = [](Extended x) { return std::pair(x.BiasedExponent(), x.Significand()); };
+  const auto ma = magnitude(a), mb = magnitude(b);
   if (ma == mb) return std::partial_ordering::equivalent;
   const bool a_larger = ma > mb;
   return a_larger != a.SignBit() ? std::partial_ordering::greater : std::partial_ordering::less;
@@ -255,7 +192,8 @@ Rounded Multiply(Extended a, Extended b) {
   }
   if (a.IsZero() || b.IsZero()) return {Extended::FromBits(negative ? 0x8000 : 0, 0), {}};
   const Unpacked x = Unpack(a), y = Unpack(b);
-  return Pack(negative, Wide{x.significand} * y.significand, x.exponent + y.exponent - 126, false);
+  return Pack(negative, Wide::Product(x.significand, y.significand), x.exponent + y.exponent - 126,
+              false);
 }
 
 Rounded Divide(Extended a, Extended b) {
@@ -272,15 +210,16 @@ Rounded Divide(Extended a, Extended b) {
   }
   if (a.IsZero()) return {Extended::FromBits(negative ? 0x8000 : 0, 0), {}};
   const Unpacked x = Unpack(a), y = Unpack(b);
-  // The quotient of the significands x 2^64: 64 or 65 bits; then 64 bits more when needed.
-  const Wide numerator = Wide{x.significand} << 64;
-  const Wide first = numerator / y.significand;
-  const auto remainder = static_cast<std::uint64_t>(numerator % y.significand);
+  // The quotient of the significands x 2^64 has 65 bits when x's significand is not below y's:
+  // its top bit, then 64 bits from what is left. Otherwise 64 bits, and 64 bits more.
+  const bool above = x.significand >= y.significand;
+  const QuotientAndRemainder first =
+      Wide{above ? x.significand - y.significand : x.significand, 0}.DividedBy(y.significand);
   const int exponent = x.exponent - y.exponent - 64;
-  if ((first >> 64) != 0) return Pack(negative, first, exponent, remainder != 0);
-  const Wide rest = Wide{remainder} << 64;
-  const Wide quotient = (first << 64) | (rest / y.significand);
-  return Pack(negative, quotient, exponent - 64, rest % y.significand != 0);
+  if (above)
+    return Pack(negative, Wide{1, first.quotient}, exponent, first.remainder != 0);
+  const QuotientAndRemainder rest = Wide{first.remainder, 0}.DividedBy(y.significand);
+  return Pack(negative, Wide{first.quotient, rest.quotient}, exponent - 64, rest.remainder != 0);
 }
 
 Rounded ScaleByPowerOfTwo(Extended value, int n) {

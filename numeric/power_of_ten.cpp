@@ -3,12 +3,14 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "numeric/round_bits.h"
+#include "numeric/wide.h"
 
 namespace indemnity {
 namespace {
-
-__extension__ using Wide = unsigned __int128;
 
 constexpr std::uint64_t kFivePower27 = 7450580596923828125u;  // the largest power of 5 below 2^64
 
@@ -18,9 +20,9 @@ using Big = std::vector<std::uint64_t>;
 void MultiplyBy(Big& x, std::uint64_t factor) {
   std::uint64_t carry = 0;
   for (std::uint64_t& word : x) {
-    const Wide product = Wide{word} * factor + carry;
-    word = static_cast<std::uint64_t>(product);
-    carry = static_cast<std::uint64_t>(product >> 64);
+    const Wide product = Wide::Product(word, factor) + Wide{carry};
+    word = product.Low();
+    carry = product.High();
   }
   if (carry != 0) x.push_back(carry);
 }
@@ -70,25 +72,22 @@ void Double(Big& a) {
   }
 }
 
-// g x 2^h from a 64-bit significand (bit 63 set) that may still need one rounding step.
-BinaryScale Scale(std::uint64_t significand, bool round, bool sticky, int h) {
-  if (round && (sticky || (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = std::uint64_t{1} << 63;
-      ++h;
-    }
-  }
-  return {Extended::FromBits(Extended::kBias, significand), h};
+// g x 2^h from the leading 65 bits of a value, the top one at bit 64 with the exponent h, and
+// whether any bit below them is set: rounded once to 64 bits, with no exponent range.
+BinaryScale Scale(Wide leading, bool sticky, int h) {
+  constexpr int kUnlimited = std::numeric_limits<int>::max() / 2;
+  const RoundedBits r = RoundBits(leading, h - 64, sticky, 64, -kUnlimited, kUnlimited);
+  return {Extended::FromBits(Extended::kBias, r.significand), r.exponent + 63};
 }
 
 // 10^n = 5^n x 2^n: the top 64 bits of 5^n, rounded.
 BinaryScale PositivePower(int n) {
   const Big five = FivePower(n);
   const int bits = BitLength(five);
-  if (bits <= 64) return Scale(five[0] << (64 - bits), false, false, n + bits - 1);
-  std::uint64_t significand = 0;
-  for (int i = 0; i < 64; ++i) significand = (significand << 1) | (Bit(five, bits - 1 - i) ? 1 : 0);
-  return Scale(significand, Bit(five, bits - 65), AnyBitBelow(five, bits - 65), n + bits - 1);
+  if (bits <= 64) return Scale(Wide{five[0]} << (65 - bits), false, n + bits - 1);
+  Wide leading = 0;
+  for (int i = 0; i < 65; ++i) leading = (leading << 1) | Wide{Bit(five, bits - 1 - i) ? 1u : 0u};
+  return Scale(leading, AnyBitBelow(five, bits - 65), n + bits - 1);
 }
 
 // 10^-m = 2^-m / 5^m: the quotient 2^(B + 64) / 5^m, B the length of 5^m, has 65 bits.
@@ -104,11 +103,11 @@ BinaryScale NegativePower(int m) {
     Double(remainder);
     const bool bit = NotLess(remainder, divisor);
     if (bit) Subtract(remainder, divisor);
-    quotient = (quotient << 1) | (bit ? 1 : 0);
+    quotient = (quotient << 1) | Wide{bit ? 1u : 0u};
   }
   bool sticky = false;
   for (const std::uint64_t word : remainder) sticky = sticky || word != 0;
-  return Scale(static_cast<std::uint64_t>(quotient >> 1), (quotient & 1) != 0, sticky, -bits - m);
+  return Scale(quotient, sticky, -bits - m);
 }
 
 }  // namespace

@@ -6,70 +6,15 @@
 
 #ifdef INDEMNITY_HAVE_X87
 
-#include <bit>
-#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "extended_samples.h"
-#include "bits.h"
+#include "operations.h"
 
 namespace indemnity::differential {
-
-enum class Kind {
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kCompare,
-  kToSingle,
-  kFloor,
-  kRoundToInteger,
-  kScale,
-  kFromInteger,
-  kFromSingle,
-  kFromDouble,
-};
-constexpr Kind kKinds[] = {Kind::kAdd,         Kind::kSubtract,       Kind::kMultiply,
-                           Kind::kDivide,      Kind::kCompare,        Kind::kToSingle,
-                           Kind::kFloor,       Kind::kRoundToInteger, Kind::kScale,
-                           Kind::kFromInteger, Kind::kFromSingle,     Kind::kFromDouble};
-
-inline const char* Name(Kind kind) {
-  switch (kind) {
-    case Kind::kAdd:
-      return "add";
-    case Kind::kSubtract:
-      return "subtract";
-    case Kind::kMultiply:
-      return "multiply";
-    case Kind::kDivide:
-      return "divide";
-    case Kind::kCompare:
-      return "compare";
-    case Kind::kToSingle:
-      return "to-single";
-    case Kind::kFloor:
-      return "floor";
-    case Kind::kRoundToInteger:
-      return "round-to-integer";
-    case Kind::kScale:
-      return "scale";
-    case Kind::kFromInteger:
-      return "from-integer";
-    case Kind::kFromSingle:
-      return "from-single";
-    case Kind::kFromDouble:
-      return "from-double";
-  }
-  return "?";
-}
-
-inline std::string Show(Extended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.SignExponent(), x.Significand());
-  return text;
-}
 
 // The operands of one check: two values and the raw bits that the conversions start from.
 struct Operands {
@@ -77,79 +22,88 @@ struct Operands {
   std::uint64_t bits;
 };
 
-// Empty when software and hardware agree, otherwise a description of the difference.
-inline std::string Check(Kind kind, const Operands& o) {
-  const auto binary = [&](x87::Op op, Rounded ours) -> std::string {
-    const Rounded theirs = x87::Binary(op, o.a, o.b);
-    if (ours.value.SameBits(theirs.value) && ours.faults == theirs.faults) return "";
-    return std::string(Name(kind)) + " " + Show(o.a) + " " + Show(o.b) + ": ours " +
-           Show(ours.value) + "/" + std::to_string(ours.faults.bits) + ", x87 " +
-           Show(theirs.value) + "/" + std::to_string(theirs.faults.bits);
-  };
-  const auto unary = [&](Extended ours, Extended theirs) -> std::string {
-    if (ours.SameBits(theirs)) return "";
-    return std::string(Name(kind)) + " " + Show(o.a) + ": ours " + Show(ours) + ", x87 " +
-           Show(theirs);
-  };
+// Two operands, one placed against the other where rounding is hard, and raw bits.
+inline Operands Draw(samples::Generator& generator) {
+  Operands o;
+  o.a = generator.Next();
+  o.b = generator.Against(o.a);
+  if (generator.Bits() & 1) std::swap(o.a, o.b);
+  o.bits = generator.Bits();
+  return o;
+}
+
+// The operation of a kind that a draw of operands makes: the scale's shift, the integer and
+// the single and double converted come from the raw bits.
+inline Operation Derive(Kind kind, const Operands& o) {
+  Operation operation{kind, o.a, o.b};
   switch (kind) {
-    case Kind::kAdd:
-      return binary(x87::Op::kAdd, Add(o.a, o.b));
-    case Kind::kSubtract:
-      return binary(x87::Op::kSubtract, Subtract(o.a, o.b));
-    case Kind::kMultiply:
-      return binary(x87::Op::kMultiply, Multiply(o.a, o.b));
-    case Kind::kDivide:
-      return binary(x87::Op::kDivide, Divide(o.a, o.b));
-    case Kind::kCompare: {
-      if ((o.a <=> o.b) == x87::Compare(o.a, o.b)) return "";
-      return "compare " + Show(o.a) + " " + Show(o.b);
-    }
-    case Kind::kToSingle: {
-      const RoundedSingle ours = ToSingle(o.a), theirs = x87::ToSingle(o.a);
-      if (testing::BitCast<std::uint32_t>(ours.value) == testing::BitCast<std::uint32_t>(theirs.value) &&
-          ours.faults == theirs.faults)
-        return "";
-      return "to-single " + Show(o.a) + ": ours " +
-             std::to_string(testing::BitCast<std::uint32_t>(ours.value)) + "/" +
-             std::to_string(ours.faults.bits) + ", x87 " +
-             std::to_string(testing::BitCast<std::uint32_t>(theirs.value)) + "/" +
-             std::to_string(theirs.faults.bits);
-    }
-    case Kind::kFloor:
-      return unary(Floor(o.a), x87::Floor(o.a));
-    case Kind::kRoundToInteger:
-      return unary(RoundToInteger(o.a), x87::RoundToInteger(o.a));
-    case Kind::kScale: {
-      // Shifts that keep the value in range, and some that leave it.
-      const int n = static_cast<int>(o.bits % 512) - 256 +
-                    ((o.bits >> 9) % 8 == 0 ? static_cast<int>((o.bits >> 12) % 65536) - 32768 : 0);
-      const Rounded ours = ScaleByPowerOfTwo(o.a, n), theirs = x87::ScaleByPowerOfTwo(o.a, n);
-      if (ours.value.SameBits(theirs.value) && ours.faults == theirs.faults) return "";
-      return "scale " + Show(o.a) + " by " + std::to_string(n) + ": ours " + Show(ours.value) +
-             "/" + std::to_string(ours.faults.bits) + ", x87 " + Show(theirs.value) + "/" +
-             std::to_string(theirs.faults.bits);
-    }
+    case Kind::kScale:  // shifts that keep the value in range, and some that leave it
+      operation.integer =
+          static_cast<int>(o.bits % 512) - 256 +
+          ((o.bits >> 9) % 8 == 0 ? static_cast<int>((o.bits >> 12) % 65536) - 32768 : 0);
+      break;
     case Kind::kFromInteger: {
       const auto v = static_cast<std::int64_t>(o.bits >> (o.bits % 64));
-      const std::int64_t signed_v = (o.bits & 1) ? -v : v;
-      return unary(Extended(signed_v), x87::FromInteger(signed_v));
+      operation.integer = (o.bits & 1) ? -v : v;
+      break;
     }
     case Kind::kFromSingle: {
       auto bits = static_cast<std::uint32_t>(o.bits);
       if ((o.bits >> 32) % 4 == 0) bits &= 0x807FFFFFu;  // denormals and zeros
       if ((o.bits >> 32) % 4 == 1) bits |= 0x7F800000u;  // infinities and not-a-number
-      const float f = testing::BitCast<float>(bits);
-      return unary(Extended(f), x87::FromSingle(f));
+      operation.bits = bits;
+      break;
     }
     case Kind::kFromDouble: {
       std::uint64_t bits = o.bits;
       if (bits % 7 == 0) bits &= 0x800FFFFFFFFFFFFFu;
       if (bits % 7 == 1) bits |= 0x7FF0000000000000u;
-      const double d = testing::BitCast<double>(bits);
-      return unary(Extended(d), x87::FromDouble(d));
+      operation.bits = bits;
+      break;
     }
+    default:
+      break;
   }
-  return "unknown kind";
+  return operation;
+}
+
+// The x87's outcome.
+inline Outcome Theirs(const Operation& o) {
+  switch (o.kind) {
+    case Kind::kAdd:
+      return OfNumber(x87::Binary(x87::Op::kAdd, o.a, o.b));
+    case Kind::kSubtract:
+      return OfNumber(x87::Binary(x87::Op::kSubtract, o.a, o.b));
+    case Kind::kMultiply:
+      return OfNumber(x87::Binary(x87::Op::kMultiply, o.a, o.b));
+    case Kind::kDivide:
+      return OfNumber(x87::Binary(x87::Op::kDivide, o.a, o.b));
+    case Kind::kCompare:
+      return OfOrder(x87::Compare(o.a, o.b));
+    case Kind::kToSingle:
+      return OfSingle(x87::ToSingle(o.a));
+    case Kind::kFloor:
+      return OfNumber(x87::Floor(o.a));
+    case Kind::kRoundToInteger:
+      return OfNumber(x87::RoundToInteger(o.a));
+    case Kind::kScale:
+      return OfNumber(x87::ScaleByPowerOfTwo(o.a, static_cast<int>(o.integer)));
+    case Kind::kFromInteger:
+      return OfNumber(x87::FromInteger(o.integer));
+    case Kind::kFromSingle:
+      return OfNumber(x87::FromSingle(testing::BitCast<float>(static_cast<std::uint32_t>(o.bits))));
+    case Kind::kFromDouble:
+      return OfNumber(x87::FromDouble(testing::BitCast<double>(o.bits)));
+  }
+  return {};
+}
+
+// Empty when software and hardware agree, otherwise a description of the difference.
+inline std::string Check(Kind kind, const Operands& o) {
+  const Operation operation = Derive(kind, o);
+  const Outcome ours = Ours(operation), theirs = Theirs(operation);
+  if (ours == theirs) return "";
+  return Describe(operation) + ": ours " + Describe(kind, ours) + ", x87 " + Describe(kind, theirs);
 }
 
 // `count` checks of one kind from `seed`; returns the number of differences, printing the
@@ -159,12 +113,7 @@ inline std::uint64_t Run(Kind kind, std::uint64_t count, std::uint64_t seed, int
   samples::Generator generator(seed);
   std::uint64_t differences = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    Operands o;
-    o.a = generator.Next();
-    o.b = generator.Against(o.a);
-    if (generator.Bits() & 1) std::swap(o.a, o.b);
-    o.bits = generator.Bits();
-    const std::string difference = Check(kind, o);
+    const std::string difference = Check(kind, Draw(generator));
     if (!difference.empty() && differences++ < static_cast<std::uint64_t>(report))
       std::fprintf(stderr, "%s\n", difference.c_str());
   }
