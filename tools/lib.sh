@@ -21,7 +21,7 @@ packages_terminals=("${packages_tests[@]}" xterm xvfb xfonts-base screen locales
 # The web page (tools/build-web, tools/serve-web): emcmake runs cmake.
 packages_web=(cmake make emscripten fonts-dejavu-core nodejs)
 # Its browser tests (tools/test-web), with the driver's node modules from tests/web (npm ci).
-packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium)
+packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium ca-certificates)
 # (npm may come with another node than Debian's, and Debian's npm would not install beside it.)
 command -v npm >/dev/null || packages_web_test+=(npm)
 # The Debian package: a bare root to build it in (tools/test-debian), and lintian.
@@ -176,10 +176,19 @@ unmount_bare_root() {
   bare_mounts=()
 }
 
-# in_bare_root DIR COMMAND...: runs COMMAND in the root, with a plain environment.
+# in_bare_root [--no-terminal] DIR COMMAND...: runs COMMAND in the root, with a plain
+# environment and the settings of bare_environment; --no-terminal: without a controlling
+# terminal, as on a CI runner.
+bare_environment=()
 in_bare_root() {
+  local detach=()
+  if [[ $1 == --no-terminal ]]; then
+    detach=(setsid --wait)
+    shift
+  fi
   local dir=$1
   shift
-  chroot "$dir" env -i HOME=/root LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+  ${detach[@]+"${detach[@]}"} chroot "$dir" env -i HOME=/root LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${bare_environment[@]+"${bare_environment[@]}"} "$@"
 }
