@@ -130,6 +130,10 @@ class QuirksTest : public ProgramRun {
   std::string Modes() { return Shell("stty -g < " + Quote(session->PaneTty())); }
 };
 
+// The terminals beyond tmux: their tests need GNU screen, xterm and Xvfb, and the locale
+// sources, and carry the ctest label `terminals`.
+class OtherTerminalsTest : public QuirksTest {};
+
 // Ctrl-\ and three keys in one write: the break wins and none of the keys is echoed. The race
 // is the kernel's, so it is run a few times.
 TEST_F(QuirksTest, ABreakTypedTogetherWithKeysWinsOverThem) {
@@ -313,13 +317,15 @@ TEST_F(QuirksTest, AWindowResizedTo24RowsKeepsRunning) {
 }
 
 // A single-byte locale: the pound sign goes out as byte A3, and a typed A3 is the pound sign.
-TEST_F(QuirksTest, InAnIso88591LocaleThePoundSignIsByteA3) {
+TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
   const fs::path locales = dir / "locales";
   fs::create_directories(locales);
-  Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
-        " >/dev/null 2>&1");
-  if (!fs::exists(locales / "en_GB.ISO-8859-1"))
-    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales)";
+  // localedef leaves an empty directory behind when it fails: only its exit status tells.
+  const std::string made = Shell("localedef -i en_GB -f ISO-8859-1 " +
+                                 Quote((locales / "en_GB.ISO-8859-1").string()) +
+                                 " 2>&1; echo \"exit status $?\"");
+  if (!made.ends_with("exit status 0\n"))
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
   // A terminal with background colour erase, so that no painted blanks come between the
   // question and the echo in the raw bytes.
   Start(80, 25,
@@ -357,7 +363,7 @@ TEST_F(QuirksTest, InAnIso88591LocaleThePoundSignIsByteA3) {
 
 // GNU screen erases without the background colour: the program paints its black itself. Read
 // back through tmux, around screen, with the colours of every cell.
-TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
+TEST_F(OtherTerminalsTest, UnderGnuScreenClearedCellsAreBlack) {
   if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
   const fs::path sockets = dir / "screens";
   fs::create_directories(sockets);
@@ -394,7 +400,7 @@ TEST_F(QuirksTest, UnderGnuScreenClearedCellsAreBlack) {
 
 // xterm under a virtual X server, as Debian has it (no window operations): it starts at 80x24
 // and the program runs there at once.
-TEST_F(QuirksTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
+TEST_F(OtherTerminalsTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
   if (!Have("xterm") || !Have("Xvfb"))
     GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
   auto spawn = [](std::vector<std::string> arguments) {
