@@ -90,7 +90,6 @@ Outcome StartWithin(rlim_t limit) {
 }
 
 TEST(Memory, AStartWithoutEnoughMemorySaysWhyAndExitsOne) {
-  if (INDEMNITY_SANITIZED) GTEST_SKIP() << "the sanitizers need far more address space";
   // The least address space (to 16 KiB) in which the program starts.
   rlim_t low = 1 << 20, high = 1 << 30;
   ASSERT_TRUE(StartWithin(high).started);
