@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "calculator/expected_screens.h"
@@ -310,37 +309,22 @@ TEST_F(CupsPrintingTest, NoPrintServiceRunningIsExplained) {
             "(No such file or directory)\n");
 }
 
-// The file the client library of this test process was loaded from.
-std::string LoadedCupsLibrary() {
-  std::istringstream maps(testing::Slurp("/proc/self/maps"));
-  for (std::string line; std::getline(maps, line);)
-    if (const auto at = line.find('/');
-        at != std::string::npos && line.find("/libcups.so.2", at) != std::string::npos)
-      return line.substr(at);
-  return "";
-}
-
-// The library hidden from the program (an empty file in its place, in a mount namespace of the
-// run's own): printing is a device I/O error, and the loader's reason is given.
+// The library hidden from the program (an empty file of its name first on the loader's path):
+// printing is a device I/O error, and the loader's reason is given.
 TEST_F(CupsPrintingTest, WithoutTheLibraryPrintingIsError57) {
-  if (::system("command -v unshare >/dev/null") != 0) GTEST_SKIP() << "unshare is not installed";
-  const std::string library = LoadedCupsLibrary();
-  ASSERT_FALSE(library.empty());
+  const std::filesystem::path hidden = dir / "hidden";
+  std::filesystem::create_directory(hidden);
+  std::ofstream(hidden / "libcups.so.2").close();
   Serve({{"indemnity-text", testing::TextPpd()}});
-  Start(INDEMNITY_CUPS, Settings("LPDEST=indemnity-text ") +
-                            "unshare -m --propagation private sh -c 'mount --bind /dev/null " +
-                            library + " && exec \"$0\"' ");
+  Start(INDEMNITY_CUPS,
+        Settings("LPDEST=indemnity-text ") + "LD_LIBRARY_PATH=" + hidden.string() + " ");
   AnswerYes();
   ExpectEnded();
   EXPECT_EQ(session->Screen()[23].substr(0, 26),
             testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
-  // The loader names the library by the path it found it under (/lib or /usr/lib).
-  const std::string line = testing::Slurp(dir / "stderr");
-  EXPECT_TRUE(line.starts_with("indemnity: cannot print: /")) << line;
-  EXPECT_TRUE(
-      line.ends_with("/libcups.so.2: file too short (the print service's library; Debian "
-                     "package libcups2)\n"))
-      << line;
+  EXPECT_EQ(testing::Slurp(dir / "stderr"),
+            "indemnity: cannot print: " + (hidden / "libcups.so.2").string() +
+                ": file too short (the print service's library; Debian package libcups2)\n");
   EXPECT_EQ(testing::Slurp(server->Output("indemnity-text")), "");
 }
 
