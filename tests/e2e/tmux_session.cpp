@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 // their panes: the test executable, which tools/check-leftovers looks for after a test run.
 constexpr const char* kOwnerVariable = "INDEMNITY_E2E_RIG";
 
+constexpr const char* kPaneShell = "/bin/sh";
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -97,9 +99,13 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) : co
   socket_ = "indemnity-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
   std::error_code error;
   const std::string owner = fs::read_symlink("/proc/self/exe", error).string();
-  Shell(std::string(kOwnerVariable) + "=" + Quote(owner) + " tmux -L " + socket_ +
-        " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-        std::to_string(rows) + " " + Quote(command) + " 2>/dev/null");
+  // The pane's shell is /bin/sh whatever the user's login shell (tmux takes SHELL for its
+  // default-shell), and it outlives a quit key that ends its child, as an interactive shell
+  // would: a non-interactive dash would die of the Ctrl-\ that reaches the whole foreground
+  // group. A caught signal is reset on exec, so the programs it starts get the default.
+  Shell(std::string(kOwnerVariable) + "=" + Quote(owner) + " SHELL=" + kPaneShell + " tmux -L " +
+        socket_ + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows) + " " + Quote("trap : QUIT; " + command) + " 2>/dev/null");
   server_pid_ = DisplayNumber("#{pid}");
   group_ = DisplayNumber("#{pane_pid}");
   socket_path_ = Tmux("display-message -p '#{socket_path}'");
