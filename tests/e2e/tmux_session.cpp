@@ -94,7 +94,8 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& command, int columns, int rows) : columns_(columns) {
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
+    : columns_(columns), rows_(rows) {
   static int count = 0;
   socket_ = "indemnity-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
   std::error_code error;
@@ -155,6 +156,7 @@ std::string TmuxSession::Tmux(const std::string& arguments) {
 
 void TmuxSession::Resize(int columns, int rows) {
   columns_ = columns;
+  rows_ = rows;
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
@@ -184,6 +186,10 @@ std::vector<std::string> TmuxSession::Screen() {
     if (width < columns_) line.append(static_cast<std::size_t>(columns_ - width), ' ');
     rows.push_back(line);
   }
+  // A server that has gone shows nothing: blank rows, so that a test fails on them rather
+  // than reading past the end.
+  while (static_cast<int>(rows.size()) < rows_)
+    rows.push_back(std::string(static_cast<std::size_t>(columns_), ' '));
   return rows;
 }
 

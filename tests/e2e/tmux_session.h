@@ -35,7 +35,8 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   void Type(const std::string& text);  // literally
 
-  // The 25 (or more) rows, each padded to the pane's width.
+  // The 25 (or more) rows, each padded to the pane's width (all blank once the server has
+  // gone).
   std::vector<std::string> Screen();
   // The rows with their colours and attributes as escape sequences.
   std::vector<std::string> ScreenWithAttributes();
@@ -80,6 +81,7 @@ class TmuxSession {
   std::string socket_;
   std::string socket_path_;
   int columns_;
+  int rows_;
   int server_pid_ = 0;
   int group_ = 0;
   std::chrono::milliseconds end_limit_{10000};
