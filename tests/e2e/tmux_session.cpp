@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 // their panes: the test executable, which tools/check-leftovers looks for after a test run.
 constexpr const char* kOwnerVariable = "INDEMNITY_E2E_RIG";
 
+constexpr const char* kPaneShell = "/bin/sh";
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -92,14 +94,19 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& command, int columns, int rows) : columns_(columns) {
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
+    : columns_(columns), rows_(rows) {
   static int count = 0;
   socket_ = "indemnity-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
   std::error_code error;
   const std::string owner = fs::read_symlink("/proc/self/exe", error).string();
-  Shell(std::string(kOwnerVariable) + "=" + Quote(owner) + " tmux -L " + socket_ +
-        " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-        std::to_string(rows) + " " + Quote(command) + " 2>/dev/null");
+  // The pane's shell is /bin/sh whatever the user's login shell (tmux takes SHELL for its
+  // default-shell), and it outlives a quit key that ends its child, as an interactive shell
+  // would: a non-interactive dash would die of the Ctrl-\ that reaches the whole foreground
+  // group. A caught signal is reset on exec, so the programs it starts get the default.
+  Shell(std::string(kOwnerVariable) + "=" + Quote(owner) + " SHELL=" + kPaneShell + " tmux -L " +
+        socket_ + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows) + " " + Quote("trap : QUIT; " + command) + " 2>/dev/null");
   server_pid_ = DisplayNumber("#{pid}");
   group_ = DisplayNumber("#{pane_pid}");
   socket_path_ = Tmux("display-message -p '#{socket_path}'");
@@ -149,6 +156,7 @@ std::string TmuxSession::Tmux(const std::string& arguments) {
 
 void TmuxSession::Resize(int columns, int rows) {
   columns_ = columns;
+  rows_ = rows;
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
@@ -178,6 +186,10 @@ std::vector<std::string> TmuxSession::Screen() {
     if (width < columns_) line.append(static_cast<std::size_t>(columns_ - width), ' ');
     rows.push_back(line);
   }
+  // A server that has gone shows nothing: blank rows, so that a test fails on them rather
+  // than reading past the end.
+  while (static_cast<int>(rows.size()) < rows_)
+    rows.push_back(std::string(static_cast<std::size_t>(columns_), ' '));
   return rows;
 }
 

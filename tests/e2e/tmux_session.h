@@ -2,6 +2,9 @@
 // The real program in a real terminal: a tmux server of its own, driven by send-keys and read
 // back with capture-pane.
 //
+// The command runs in /bin/sh, whatever the user's login shell, and that shell carries on after
+// a Ctrl-\ has ended the program, as the user's interactive shell would.
+//
 // Every process a session starts lives in the pane's process group (the pane's shell leads a
 // session and a group of its own). When the session ends, the terminal is closed; whatever of
 // that group, or the tmux server, is still running shortly after fails the test, named, and is
@@ -21,7 +24,7 @@ std::string Quote(const std::string& text);
 
 class TmuxSession {
  public:
-  // Starts `command` (through sh) in a detached session of `columns` x `rows`.
+  // Starts `command` (through /bin/sh) in a detached session of `columns` x `rows`.
   TmuxSession(const std::string& command, int columns = 80, int rows = 25);
   // Closes the terminal and accounts for every process the session started (above).
   ~TmuxSession();
@@ -32,7 +35,8 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   void Type(const std::string& text);  // literally
 
-  // The 25 (or more) rows, each padded to the pane's width.
+  // The 25 (or more) rows, each padded to the pane's width (all blank once the server has
+  // gone).
   std::vector<std::string> Screen();
   // The rows with their colours and attributes as escape sequences.
   std::vector<std::string> ScreenWithAttributes();
@@ -77,6 +81,7 @@ class TmuxSession {
   std::string socket_;
   std::string socket_path_;
   int columns_;
+  int rows_;
   int server_pid_ = 0;
   int group_ = 0;
   std::chrono::milliseconds end_limit_{10000};

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -62,6 +63,33 @@ TEST(TmuxSessionRig, ProcessesThatEndWithTheTerminalPass) {
     EXPECT_NE(pid, session.ProcessGroup());  // the child, not the pane's shell
   }
   EXPECT_FALSE(Running(pid));
+}
+
+// The pane's shell is /bin/sh even when the login shell is another, and a Ctrl-\ that ends
+// its child leaves it running on to its next command, as an interactive shell would.
+TEST(TmuxSessionRig, ThePaneShellIsShAndOutlivesAQuitKey) {
+  const fs::path after = PidFile();
+  fs::remove(after);
+  const char* login = std::getenv("SHELL");
+  const std::string login_before = login == nullptr ? "" : login;
+  ::setenv("SHELL", "/bin/bash", 1);
+  {
+    TmuxSession session("sleep 600; echo $? > " + Quote(after.string()) + "; exec sleep 600");
+    if (login_before.empty())
+      ::unsetenv("SHELL");
+    else
+      ::setenv("SHELL", login_before.c_str(), 1);
+    const int shell = session.ProcessGroup();
+    ASSERT_GT(shell, 0);
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(shell) + "/exe", error),
+              fs::canonical("/bin/sh"));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProgramPid("sleep") > 0; }));
+    session.Keys({"C-\\"});
+    ASSERT_TRUE(session.WaitUntil([&] { return !testing::Slurp(after).empty(); }));
+    EXPECT_EQ(testing::Slurp(after), std::to_string(128 + SIGQUIT) + "\n");  // the child quit
+  }
+  fs::remove(after);
 }
 
 }  // namespace
