@@ -10,12 +10,12 @@
 #include "calculator/run.h"
 #include "platform/printer_ports.h"
 #include "platform/program_start.h"
-#include "platform/run_ending.h"
 #include "platform/terminal.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
+#include "terminal/capabilities.h"
+#include "terminal/charset.h"
+#include "terminal/display.h"
+#include "terminal/run_ending.h"
 
 namespace {
 
@@ -88,8 +88,7 @@ int Run() {
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
   RunEnding ending;
-  const int status =
-      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
+  const int status = RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();

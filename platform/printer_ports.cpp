@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 
 namespace indemnity::platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/terminal_sequences.h"
+#include "terminal/sequences.h"
 
 namespace indemnity::platform {
 namespace {

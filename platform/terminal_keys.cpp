@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal_sequences.h"
+#include "terminal/sequences.h"
 
 namespace indemnity::platform {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/terminal_display.h"
 #include "screen/text_screen.h"
+#include "terminal/display.h"
 
 namespace {
 

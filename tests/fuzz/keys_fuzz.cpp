@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_parser.h"
 #include "require.h"
+#include "terminal/key_parser.h"
 
 using namespace indemnity;
 using fuzz::Require;

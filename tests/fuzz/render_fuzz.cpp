@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_display.h"
-#include "platform/terminal_model.h"
-#include "platform/terminal_sequences.h"
 #include "require.h"
 #include "screen/text_screen.h"
+#include "terminal/display.h"
+#include "terminal/sequences.h"
+#include "terminal/terminal_model.h"
 
 using namespace indemnity;
 using fuzz::Require;

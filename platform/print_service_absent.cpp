@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A build without the print service's client library (a cross build for another processor):
 // the `cups` printer is a service that cannot be reached, an I/O error at the first byte.
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 
 namespace indemnity::platform {
 namespace {

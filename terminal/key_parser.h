@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Turns the terminal's input bytes into PC keys: a small state machine fed one byte at a time.
-// The sequences it recognises are listed in platform/terminal_sequences.h.
+// The sequences it recognises are listed in terminal/sequences.h.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "input/key.h"
-#include "platform/terminal_charset.h"
 #include "screen/code_page.h"
+#include "terminal/charset.h"
 
 namespace indemnity::platform {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The line on standard error after whole runs over in-memory devices.
-#include "platform/run_ending.h"
+#include "terminal/run_ending.h"
 
 #include <gtest/gtest.h>
 

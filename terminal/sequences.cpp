@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_sequences.h"
+#include "terminal/sequences.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/text_document.h"
+#include "terminal/text_document.h"
 
 #include <utility>
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_capabilities.h"
-
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_sequences.h"
+#include "terminal/capabilities.h"
+#include "terminal/sequences.h"
 
 // The terminfo header defines a macro for every capability name: it comes last, and only here.
 #include <curses.h>

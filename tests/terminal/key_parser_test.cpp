@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/key_parser.h"
+#include "terminal/key_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The print service as the printer, against a cupsd of the test's own.
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "files.h"
 #include "frame/printer_channel.h"
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 #include "platform/printer_ports.h"
 
 namespace indemnity::platform {

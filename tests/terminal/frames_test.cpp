@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "calculator/calculator_rig.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_model.h"
 #include "screen/text_screen.h"
+#include "terminal/display.h"
+#include "terminal/terminal_model.h"
 
 namespace indemnity::platform {
 namespace {

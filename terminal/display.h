@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_charset.h"
 #include "screen/display.h"
+#include "terminal/capabilities.h"
+#include "terminal/charset.h"
+#include "terminal/output.h"
 
 namespace indemnity::platform {
 

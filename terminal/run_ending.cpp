@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/run_ending.h"
+#include "terminal/run_ending.h"
 
 #include "calculator/error_causes.h"
 #include "errors/error_numbers.h"

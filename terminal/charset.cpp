@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_charset.h"
+#include "terminal/charset.h"
 
 #include <langinfo.h>
 

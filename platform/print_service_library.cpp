@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/cups_library.h"
+#include "platform/print_service_library.h"
 
 #include <dlfcn.h>
 

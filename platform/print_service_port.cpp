@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "frame/program_end.h"
-#include "platform/cups_library.h"
-#include "platform/text_document.h"
+#include "platform/print_service_library.h"
+#include "terminal/text_document.h"
 
 namespace indemnity::platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_display.h"
+#include "terminal/display.h"
 
 #include <gtest/gtest.h>
 

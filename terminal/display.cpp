@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_display.h"
+#include "terminal/display.h"
 
 #include <algorithm>
 
-#include "platform/terminal_sequences.h"
+#include "terminal/sequences.h"
 
 namespace indemnity::platform {
 namespace {
