@@ -8,10 +8,12 @@
 
 #include "build_settings.h"
 #include "calculator/run.h"
+#include "platform/locale_charset.h"
 #include "platform/printer_ports.h"
 #include "platform/program_start.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminfo.h"
 #include "terminal/capabilities.h"
 #include "terminal/charset.h"
 #include "terminal/display.h"
@@ -49,7 +51,7 @@ int Run() {
   // The locale decides the terminal's character set and nothing else: the rest of the program
   // runs in the C locale, whatever the user's.
   std::setlocale(LC_CTYPE, "");
-  const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
+  const platform::TerminalCharset charset = platform::LocaleCharset();
   std::setlocale(LC_CTYPE, "C");
   const platform::TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
   platform::Signals& signals = platform::Signals::Process();

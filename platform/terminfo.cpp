@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "platform/terminfo.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "terminal/capabilities.h"
 #include "terminal/sequences.h"
 
 // The terminfo header defines a macro for every capability name: it comes last, and only here.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A build without the terminfo library (a cross build for another processor): every terminal
 // is taken for an xterm, whose capabilities are the defaults.
-#include "terminal/capabilities.h"
+#include "platform/terminfo.h"
 
 namespace indemnity::platform {
 

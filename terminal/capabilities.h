@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the renderer needs to know of the terminal, read from the terminfo database.
+// What the renderer needs to know of the terminal; each platform reads it its own way (on
+// Linux, platform/terminfo.h reads the terminfo database).
 #pragma once
 
 namespace indemnity::platform {
@@ -22,9 +23,5 @@ struct TerminalCapabilities {
   // The cursor can be placed (cup); a terminal without (TERM=dumb) cannot show the screen.
   bool cursor_addressing = true;
 };
-
-// The capabilities of $TERM; an xterm-like terminal (the defaults above) when terminfo has no
-// entry for it.
-TerminalCapabilities ReadTerminalCapabilities();
 
 }  // namespace indemnity::platform

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/charset.h"
 
-#include <langinfo.h>
-
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <string_view>
 
 #include "screen/code_page.h"
 
@@ -25,9 +22,8 @@ TerminalCharset::TerminalCharset() {
   typed_.fill(-1);
 }
 
-TerminalCharset TerminalCharset::FromLocale() {
+TerminalCharset TerminalCharset::FromLocale(std::string_view codeset) {
   TerminalCharset charset;
-  const std::string_view codeset = nl_langinfo(CODESET);
   // UTF-8 and ASCII (the C locale) both get UTF-8, as do multibyte sets other than UTF-8.
   if (MB_CUR_MAX != 1 || codeset == "ANSI_X3.4-1968" || codeset == "UTF-8") return charset;
   charset.utf8_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace indemnity::platform {
 
@@ -14,8 +15,9 @@ class TerminalCharset {
  public:
   // UTF-8: today's terminals, and the choice for UTF-8 and for the C/POSIX locale.
   TerminalCharset();
-  // From the LC_CTYPE locale in force (setlocale must have been called).
-  static TerminalCharset FromLocale();
+  // From the C library's LC_CTYPE locale in force (setlocale must have been called), whose
+  // character set the platform names `codeset` ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"...).
+  static TerminalCharset FromLocale(std::string_view codeset);
 
   bool Utf8() const { return utf8_; }
   // The bytes that show the glyph of code page `code`.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the terminfo entries of a few terminals give the renderer.
+#include "platform/terminfo.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
-
-#include "terminal/capabilities.h"
 
 namespace indemnity::platform {
 namespace {

@@ -25,7 +25,19 @@ TEST(TerminalCharset, UnlessToldOtherwiseItIsUtf8) {
 
 TEST(TerminalCharset, TheCLocaleKeepsUtf8) {
   std::setlocale(LC_CTYPE, "C");
-  EXPECT_TRUE(TerminalCharset::FromLocale().Utf8());
+  EXPECT_TRUE(TerminalCharset::FromLocale("ANSI_X3.4-1968").Utf8());
+}
+
+// A single-byte set whose glyphs the locale cannot write: the plain stand-ins, one byte each.
+TEST(TerminalCharset, ASingleByteSetTakesWhatTheLocaleWrites) {
+  std::setlocale(LC_CTYPE, "C");
+  const TerminalCharset charset = TerminalCharset::FromLocale("ISO-8859-1");
+  EXPECT_FALSE(charset.Utf8());
+  std::string got;
+  charset.Append(got, 'A');
+  charset.Append(got, 0xC4);  // box drawing, single horizontal
+  EXPECT_EQ(got, "A-");
+  EXPECT_EQ(charset.Size(0xC4), 1u);
 }
 
 // Every glyph of the code page has a one-column printable ASCII stand-in, and ASCII is itself:
