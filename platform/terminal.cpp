@@ -132,10 +132,10 @@ bool Terminal::Start(const termios& original, std::string& error) {
 
   // The hidden cursor is shown again at the very end, once it stands where it belongs.
   std::string start;
-  if (capabilities_.cursor_visibility) start += sequence::kHideCursor;
-  start += sequence::kNoAutoWrap;
+  if (capabilities_.cursor_visibility) start += sequence::kDectcemReset;
+  start += sequence::kDecawmReset;
   Write(start);
-  undo_ = {std::string(sequence::kAutoWrap)};
+  undo_ = {std::string(sequence::kDecawmSet)};
   UpdateEndBytes();
   return true;
 }
@@ -153,8 +153,8 @@ void Terminal::Resume() {
     return;
   }
   std::string again;
-  if (capabilities_.cursor_visibility) again += sequence::kHideCursor;
-  again += sequence::kNoAutoWrap;  // the repaint that follows sets the scroll region again
+  if (capabilities_.cursor_visibility) again += sequence::kDectcemReset;
+  again += sequence::kDecawmReset;  // the repaint that follows sets the scroll region again
   Write(again);
 }
 
@@ -169,11 +169,11 @@ void Terminal::Suspend() {
 
 void Terminal::LimitScrollingToTheWindow() {
   // Setting the region homes the cursor: save and restore it around that.
-  std::string region(sequence::kSaveCursor);
-  region += sequence::kWindowScrollRegion;
-  region += sequence::kRestoreCursor;
+  std::string region(sequence::kDecsc);
+  region += sequence::kDecstbmWindow;
+  region += sequence::kDecrc;
   Write(region);
-  undo_.push_back(std::string(sequence::kWholeScrollRegion));
+  undo_.push_back(std::string(sequence::kDecstbmWhole));
   UpdateEndBytes();
 }
 
@@ -196,20 +196,20 @@ void Terminal::KeepCursorAt(int row, int column) {
 // home, so it is saved around that).
 void Terminal::UpdateEndBytes() {
   std::string bytes;
-  if (capabilities_.colours) bytes += sequence::kResetColours;
-  if (end_cursor_ == EndCursor::kKept) bytes += sequence::kSaveCursor;
+  if (capabilities_.colours) bytes += sequence::kSgrReset;
+  if (end_cursor_ == EndCursor::kKept) bytes += sequence::kDecsc;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += *it;
   if (end_cursor_ == EndCursor::kKept) {
-    bytes += sequence::kRestoreCursor;
+    bytes += sequence::kDecrc;
   } else if (end_cursor_ == EndCursor::kAt) {
-    sequence::AppendCursorPosition(bytes, end_row_, end_column_);
+    sequence::AppendCup(bytes, end_row_, end_column_);
   } else if (rows_ >= kRows) {
-    sequence::AppendCursorPosition(bytes, kRows, 1);
+    sequence::AppendCup(bytes, kRows, 1);
   } else {
-    sequence::AppendCursorPosition(bytes, rows_, 1);
-    bytes += sequence::kLineFeed;
+    sequence::AppendCup(bytes, rows_, 1);
+    bytes += sequence::kLf;
   }
-  if (capabilities_.cursor_visibility) bytes += sequence::kShowCursor;
+  if (capabilities_.cursor_visibility) bytes += sequence::kDectcemSet;
   const std::size_t size = std::min(bytes.size(), sizeof g_emergency);
   g_emergency_size = 0;
   std::memcpy(g_emergency, bytes.data(), size);

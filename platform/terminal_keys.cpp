@@ -97,7 +97,7 @@ void TerminalKeys::DiscardWaiting() {
 }
 
 void TerminalKeys::AskCursor() {
-  terminal_.Write(sequence::kAskCursor);
+  terminal_.Write(sequence::kDsrCursorPosition);
   answer_owed_ = true;
   asked_at_ = NowMs();
 }

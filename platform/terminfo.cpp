@@ -38,7 +38,7 @@ TerminalCapabilities ReadTerminalCapabilities() {
   capabilities.bright_colours = colours >= 16;
   // Without colours an erase leaves the terminal's own background, which is what is shown.
   capabilities.background_colour_erase = tigetflag("bce") > 0 || !capabilities.colours;
-  capabilities.erase_line = HasString("el", std::string(sequence::kEraseToRowEnd).c_str());
+  capabilities.erase_line = HasString("el", std::string(sequence::kEl).c_str());
   // The moves are sent as ANSI sequences: they are used only where terminfo has those.
   capabilities.relative_moves = HasString("cr", "\r") && HasString("cub1", "\b") &&
                                 HasString("cuu", "\x1b[%p1%dA") &&
@@ -46,7 +46,7 @@ TerminalCapabilities ReadTerminalCapabilities() {
                                 HasString("cuf", "\x1b[%p1%dC") && HasString("cub", "\x1b[%p1%dD");
   capabilities.scroll_region = HasString("csr");
   capabilities.cursor_visibility =
-      HasPart("civis", sequence::kHideCursor) && HasPart("cnorm", sequence::kShowCursor);
+      HasPart("civis", sequence::kDectcemReset) && HasPart("cnorm", sequence::kDectcemSet);
   capabilities.cursor_addressing = HasString("cup");
   del_curterm(cur_term);
   return capabilities;

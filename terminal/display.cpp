@@ -46,14 +46,14 @@ void TerminalDisplay::Sync(const CellGrid& grid) {
 std::string TerminalDisplay::Horizontal(int row, int from, int to) const {
   std::string best;
   if (from == to) return best;
-  sequence::AppendCursorMove(best, to > from ? to - from : from - to, to > from ? 'C' : 'D');
+  sequence::AppendCursorMove(best, to > from ? to - from : from - to,
+                             to > from ? sequence::CursorMove::kCuf : sequence::CursorMove::kCub);
   auto consider = [&best](const std::string& candidate) {
     if (candidate.size() < best.size()) best = candidate;
   };
   if (to < from) {
-    if (from - to <= 3)
-      consider(std::string(static_cast<std::size_t>(from - to), sequence::kBackspace));
-    if (to == 1) consider(std::string(1, sequence::kCarriageReturn));
+    if (from - to <= 3) consider(std::string(static_cast<std::size_t>(from - to), sequence::kBs));
+    if (to == 1) consider(std::string(1, sequence::kCr));
   } else {
     std::string again;
     for (int column = from; column < to && again.size() < best.size(); ++column) {
@@ -70,7 +70,7 @@ std::string TerminalDisplay::Horizontal(int row, int from, int to) const {
 void TerminalDisplay::MoveTo(int row, int column) {
   if (row == at_row_ && column == at_column_) return;
   std::string best;
-  sequence::AppendCursorPosition(best, row, column);
+  sequence::AppendCup(best, row, column);
   if (capabilities_.relative_moves && at_row_ != 0) {
     auto consider = [&best](const std::string& candidate) {
       if (candidate.size() < best.size()) best = candidate;
@@ -82,13 +82,14 @@ void TerminalDisplay::MoveTo(int row, int column) {
       // feed on row 24, which would scroll.
       std::string vertical;
       if (row > at_row_ && row - at_row_ <= 3)
-        vertical.assign(static_cast<std::size_t>(row - at_row_), sequence::kLineFeed);
+        vertical.assign(static_cast<std::size_t>(row - at_row_), sequence::kLf);
       else
-        sequence::AppendCursorMove(vertical, row > at_row_ ? row - at_row_ : at_row_ - row,
-                                   row > at_row_ ? 'B' : 'A');
+        sequence::AppendCursorMove(
+            vertical, row > at_row_ ? row - at_row_ : at_row_ - row,
+            row > at_row_ ? sequence::CursorMove::kCud : sequence::CursorMove::kCuu);
       consider(vertical + Horizontal(row, at_column_, column));
       if (column < at_column_ || column <= 4)
-        consider(std::string(1, sequence::kCarriageReturn) + vertical + Horizontal(row, 1, column));
+        consider(std::string(1, sequence::kCr) + vertical + Horizontal(row, 1, column));
     }
   }
   frame_ += best;
@@ -99,8 +100,7 @@ void TerminalDisplay::MoveTo(int row, int column) {
 void TerminalDisplay::SetAttribute(std::uint8_t attribute) {
   if (attribute == attribute_) return;
   // Without colours the terminal's own are shown, whatever the attribute.
-  if (capabilities_.colours)
-    sequence::AppendColours(frame_, attribute, capabilities_.bright_colours);
+  if (capabilities_.colours) sequence::AppendSgr(frame_, attribute, capabilities_.bright_colours);
   attribute_ = attribute;
 }
 
@@ -128,10 +128,10 @@ bool TerminalDisplay::EraseRowEnd(int row, int column, const Cell& blank) {
     if (!(grid_->At(row, c) == blank) || stale_[index]) return false;
     if (!(shown_.At(row, c) == blank)) ++to_draw;
   }
-  if (to_draw <= static_cast<int>(sequence::kEraseToRowEnd.size())) return false;
+  if (to_draw <= static_cast<int>(sequence::kEl.size())) return false;
   MoveTo(row, column);
   SetAttribute(blank.attribute);
-  frame_ += sequence::kEraseToRowEnd;
+  frame_ += sequence::kEl;
   for (int c = column; c <= kColumns; ++c) {
     shown_.At(row, c) = blank;
     pending_[static_cast<std::size_t>(CellGrid::Index(row, c))] = false;
@@ -172,7 +172,7 @@ void TerminalDisplay::WindowScrolled(std::uint8_t attribute) {
   // A line feed on the bottom row of the scroll region moves rows 1 to 24 up and blanks row 24.
   SetAttribute(attribute);
   if (at_row_ != kWindowRows) MoveTo(kWindowRows, 1);
-  frame_ += sequence::kLineFeed;
+  frame_ += sequence::kLf;
   drawn_ = true;
   shown_.ScrollWindow(attribute);
   // What was still to be drawn moves up with the rows; row 1's is gone with it.
@@ -210,7 +210,7 @@ void TerminalDisplay::Cleared(std::uint8_t attribute) {
     for (int index = 0; index < kCells; ++index) Mark(index);
 }
 
-void TerminalDisplay::Bell() { frame_ += sequence::kBell; }
+void TerminalDisplay::Bell() { frame_ += sequence::kBel; }
 
 void TerminalDisplay::PlaceCursor() {
   // Until something is drawn the terminal's cursor is where the shell left it: it stays there.
@@ -219,9 +219,9 @@ void TerminalDisplay::PlaceCursor() {
   const int column = cursor_.column == 0 ? kColumns : cursor_.column;
   if (cursor_.visible) {
     MoveTo(std::min(cursor_.row, rows_), column);
-    if (cursor_shown_ != 1 && capabilities_.cursor_visibility) frame_ += sequence::kShowCursor;
+    if (cursor_shown_ != 1 && capabilities_.cursor_visibility) frame_ += sequence::kDectcemSet;
   } else if (cursor_shown_ != 0 && capabilities_.cursor_visibility) {
-    frame_ += sequence::kHideCursor;
+    frame_ += sequence::kDectcemReset;
   }
   cursor_shown_ = cursor_.visible ? 1 : 0;
   terminal_.ScreenDrawn();
@@ -249,7 +249,7 @@ void TerminalDisplay::Repaint() {
   rows_ = std::min(terminal_.Rows(), kRows);
   if (grid_ == nullptr || !drawn_) return;
   // A change of size may reset the scroll region, which also sends the cursor home.
-  if (capabilities_.scroll_region) frame_ += sequence::kWindowScrollRegion;
+  if (capabilities_.scroll_region) frame_ += sequence::kDecstbmWindow;
   at_row_ = at_column_ = 0;
   attribute_ = -1;
   cursor_shown_ = -1;

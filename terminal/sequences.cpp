@@ -11,7 +11,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-void AppendCursorPosition(std::string& out, int row, int column) {
+void AppendCup(std::string& out, int row, int column) {
   char text[24];
   if (row == 1 && column == 1)
     std::snprintf(text, sizeof text, "\x1b[H");
@@ -22,7 +22,8 @@ void AppendCursorPosition(std::string& out, int row, int column) {
   out += text;
 }
 
-void AppendCursorMove(std::string& out, int count, char direction) {
+void AppendCursorMove(std::string& out, int count, CursorMove move) {
+  const char direction = static_cast<char>(move);
   char text[24];
   if (count == 1)
     std::snprintf(text, sizeof text, "\x1b[%c", direction);
@@ -31,7 +32,7 @@ void AppendCursorMove(std::string& out, int count, char direction) {
   out += text;
 }
 
-void AppendColours(std::string& out, int attribute, bool bright_colours) {
+void AppendSgr(std::string& out, int attribute, bool bright_colours) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   const char* blink = (attribute & 0x80) ? ";5" : "";

@@ -1,26 +1,30 @@
 // SPDX-License-Identifier: MIT
-// Every escape sequence the program sends to the terminal and reads from it, in one place.
+// Every escape sequence the program sends to the terminal and reads from it, in one place, by
+// the names ECMA-48 and DEC's manuals give them.
 //
-// Sent at start:    ESC [ ? 25 l                 hide the cursor            (undone: ESC [ ? 25 h)
-//                   ESC [ ? 7 l                  no automatic wrap          (undone: ESC [ ? 7 h)
-//                   ESC [ 6 n                    where is the cursor? (answer: ESC [ row ; col R)
-//                   ESC 7 ESC [ 1 ; 24 r ESC 8   scroll region rows 1-24, the cursor kept
-//                                                                           (undone: ESC [ r)
-// While running:    ESC [ row ; column H, ESC [ row H, ESC [ H     cursor position
-//                   ESC [ n A/B/C/D, ESC [ A/B/C/D                 cursor up/down/right/left
+// Sent at start:    ESC [ ? 25 l   DECTCEM reset   hide the cursor          (undone: ESC [ ? 25 h)
+//                   ESC [ ? 7 l    DECAWM reset    no automatic wrap        (undone: ESC [ ? 7 h)
+//                   ESC [ 6 n      DSR 6           where is the cursor? (answer, CPR:
+//                                                  ESC [ row ; col R)
+//                   ESC 7 ESC [ 1 ; 24 r ESC 8     DECSC, DECSTBM, DECRC: scroll region rows 1-24,
+//                                                  the cursor kept      (undone: ESC [ r, DECSTBM)
+// While running:    ESC [ row ; column H, ESC [ row H, ESC [ H     CUP: cursor position
+//                   ESC [ n A/B/C/D, ESC [ A/B/C/D                 CUU, CUD, CUF, CUB: cursor
+//                                                                  up/down/right/left
 //                   CR, LF (down one row; on row 24 it scrolls the region), BS (left one column)
-//                   ESC [ 0 ; fg ; bg m, ESC [ 0 ; fg ; bg ; 5 m   colours: fg 30-37 or 90-97
-//                                                (ESC [ 0 ; 1 ; 3x ; ... m on 8-colour terminals),
-//                                                bg 40-47, 5 blinking
-//                   ESC [ H ESC [ 2 J            clear the screen
-//                   ESC [ K                      erase to the end of the row
-//                   ESC [ 1 ; 24 r               the scroll region again after a change of size
-//                   ESC [ ? 25 h / ESC [ ? 25 l  show / hide the cursor
+//                   ESC [ 0 ; fg ; bg m, ESC [ 0 ; fg ; bg ; 5 m   SGR: colours, fg 30-37 or
+//                                                90-97 (ESC [ 0 ; 1 ; 3x ; ... m on 8-colour
+//                                                terminals), bg 40-47, 5 blinking
+//                   ESC [ H ESC [ 2 J            CUP, ED 2: clear the screen
+//                   ESC [ K                      EL: erase to the end of the row
+//                   ESC [ 1 ; 24 r               DECSTBM: the scroll region again after a change
+//                                                of size
+//                   ESC [ ? 25 h / ESC [ ? 25 l  DECTCEM: show / hide the cursor
 //                   BEL, and the glyphs in UTF-8 or in the locale's single-byte character set.
-// At the end:       ESC [ 0 m, the undo list in reverse, the cursor placed below the screen
-//                   (ESC [ 25 H; on a terminal of 24 rows ESC [ 24 H LF, one scroll) or, when
-//                   nothing was drawn, kept with ESC 7 ... ESC 8, ESC [ ? 25 h; the same while
-//                   suspended.
+// At the end:       ESC [ 0 m (SGR 0), the undo list in reverse, the cursor placed below the
+//                   screen (ESC [ 25 H; on a terminal of 24 rows ESC [ 24 H LF, one scroll) or,
+//                   when nothing was drawn, kept with ESC 7 ... ESC 8, ESC [ ? 25 h; the same
+//                   while suspended.
 // What the terminal's terminfo entry lacks is never sent: no colours (nor ESC [ 0 m) without
 // colors, no ESC [ ? 25 l/h without civis and cnorm.
 //
@@ -50,33 +54,47 @@
 
 namespace indemnity::platform::sequence {
 
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kNoAutoWrap = "\x1b[?7l";
-constexpr std::string_view kAutoWrap = "\x1b[?7h";
-constexpr std::string_view kAskCursor = "\x1b[6n";
-constexpr std::string_view kSaveCursor =
+// DECTCEM, DEC private mode 25: the text cursor shown (set) or hidden (reset).
+constexpr std::string_view kDectcemSet = "\x1b[?25h";
+constexpr std::string_view kDectcemReset = "\x1b[?25l";
+// DECAWM, DEC private mode 7: automatic wrap at the last column (set), or none (reset).
+constexpr std::string_view kDecawmSet = "\x1b[?7h";
+constexpr std::string_view kDecawmReset = "\x1b[?7l";
+// DSR 6, the device status report asking where the cursor is (answered by CPR).
+constexpr std::string_view kDsrCursorPosition = "\x1b[6n";
+// DECSC and DECRC: the cursor saved, and restored.
+constexpr std::string_view kDecsc =
     "\x1b"
     "7";
-constexpr std::string_view kRestoreCursor =
+constexpr std::string_view kDecrc =
     "\x1b"
     "8";
-constexpr std::string_view kWindowScrollRegion = "\x1b[1;24r";
-constexpr std::string_view kWholeScrollRegion = "\x1b[r";
+// DECSTBM, the scroll region: rows 1 to 24 (the window), or the whole screen again.
+constexpr std::string_view kDecstbmWindow = "\x1b[1;24r";
+constexpr std::string_view kDecstbmWhole = "\x1b[r";
+// CUP to the home position and ED 2 (erase in display, all): the screen cleared.
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-constexpr std::string_view kEraseToRowEnd = "\x1b[K";
-constexpr std::string_view kResetColours = "\x1b[0m";
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kBackspace = '\b';
-constexpr char kBell = '\a';
-constexpr char kEscape = '\x1b';
+// EL 0, erase in line: from the cursor to the end of the row.
+constexpr std::string_view kEl = "\x1b[K";
+// SGR 0: every attribute off, the terminal's own colours.
+constexpr std::string_view kSgrReset = "\x1b[0m";
+// The C0 controls.
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kBs = '\b';
+constexpr char kBel = '\a';
+constexpr char kEsc = '\x1b';
 
-// ESC [ row ; column H, shortened where a number may be left out.
-void AppendCursorPosition(std::string& out, int row, int column);
-// ESC [ n A (up), B (down), C (right), D (left); n left out when 1.
-void AppendCursorMove(std::string& out, int count, char direction);
-// ESC [ 0 ; fg ; bg (; 5) m for a PC attribute; `bright_colours` false for 8-colour terminals.
-void AppendColours(std::string& out, int attribute, bool bright_colours);
+// CUU, CUD, CUF, CUB: the cursor moved up, down, forward (right) or back (left), by their final
+// byte.
+enum class CursorMove : char { kCuu = 'A', kCud = 'B', kCuf = 'C', kCub = 'D' };
+
+// CUP, ESC [ row ; column H, shortened where a number may be left out.
+void AppendCup(std::string& out, int row, int column);
+// ESC [ n A (CUU), B (CUD), C (CUF), D (CUB); n left out when 1.
+void AppendCursorMove(std::string& out, int count, CursorMove move);
+// SGR, ESC [ 0 ; fg ; bg (; 5) m, for a PC attribute; `bright_colours` false for 8-colour
+// terminals.
+void AppendSgr(std::string& out, int attribute, bool bright_colours);
 
 }  // namespace indemnity::platform::sequence

@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::TerminalModel model(capabilities.background_colour_erase);
   ModelOutput output(model);
-  std::string start(platform::sequence::kHideCursor);
-  start += platform::sequence::kNoAutoWrap;
+  std::string start(platform::sequence::kDectcemReset);
+  start += platform::sequence::kDecawmReset;
   if (capabilities.scroll_region) {
-    start += platform::sequence::kSaveCursor;
-    start += platform::sequence::kWindowScrollRegion;
-    start += platform::sequence::kRestoreCursor;
+    start += platform::sequence::kDecsc;
+    start += platform::sequence::kDecstbmWindow;
+    start += platform::sequence::kDecrc;
   }
   model.Feed(start);
   platform::TerminalDisplay display(output, capabilities);
