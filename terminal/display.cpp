@@ -215,10 +215,8 @@ void TerminalDisplay::Bell() { frame_ += sequence::kBel; }
 void TerminalDisplay::PlaceCursor() {
   // Until something is drawn the terminal's cursor is where the shell left it: it stays there.
   if (!drawn_) return;
-  // A scroll owed after the last cell of row 24 shows the cursor on that last cell.
-  const int column = cursor_.column == 0 ? kColumns : cursor_.column;
   if (cursor_.visible) {
-    MoveTo(std::min(cursor_.row, rows_), column);
+    MoveTo(std::min(cursor_.row, rows_), cursor_.ShownColumn());
     if (cursor_shown_ != 1 && capabilities_.cursor_visibility) frame_ += sequence::kDectcemSet;
   } else if (cursor_shown_ != 0 && capabilities_.cursor_visibility) {
     frame_ += sequence::kDectcemReset;
