@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
                                              build::kPrinterDevice, out, err);
   std::fputs(out.c_str(), stdout);
   std::fputs(err.c_str(), stderr);
-  if (ended) return *ended;
+  if (ended) return platform::EndedAfterWriting(*ended);
   platform::EndRunsOutOfMemory();
   try {
     platform::CheckStartMemory();
