@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "build_settings.h"
 #include "calculator/run.h"
@@ -16,6 +17,7 @@
 #include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
+#include "screen/code_page.h"
 
 namespace {
 
@@ -94,6 +96,15 @@ int Run() {
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
+  // A figure's line quotes what was typed, in the terminal's character set.
+  if (!charset.Utf8()) {
+    for (std::string& line : words.figures_read_in_part) {
+      std::string bytes;
+      for (const char code : CodePageFromUtf8(line))
+        charset.Append(bytes, static_cast<std::uint8_t>(code));
+      line = std::move(bytes);
+    }
+  }
   std::fputs(platform::EndingLine(ending, *printer, words).c_str(), stderr);
   return status;
 }
