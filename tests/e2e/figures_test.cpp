@@ -59,6 +59,32 @@ TEST_F(FiguresTest, FiguresTypedPlainlyLeaveNothingOnStandardError) {
   EXPECT_EQ(Slurp(dir / "stderr"), "");
 }
 
+// In a single-byte locale the line quotes what was typed in that locale's bytes: the pound sign
+// typed as byte A3 (code 9Ch on the screen) comes back as A3. Needs the locale sources
+// (tools/test-terminals installs them): labelled `terminals`.
+class FiguresInOtherLocalesTest : public FiguresTest {};
+
+TEST_F(FiguresInOtherLocalesTest, APoundSignTypedInIso88591IsQuotedInIt) {
+  const std::filesystem::path locales = dir / "locales";
+  std::filesystem::create_directories(locales);
+  const std::string made =
+      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+            " 2>&1; echo \"exit status $?\"");
+  if (!made.ends_with("exit status 0\n"))
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
+  Run(INDEMNITY_BINARY, 80, 25,
+      "TERM=xterm LOCPATH=" + Quote(locales.string()) + " LC_ALL=en_GB.ISO-8859-1 ");
+  WaitForFirstWait();
+  session->Keys({"Enter", "Enter"});
+  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+  session->Command("send-keys -H a3");
+  EnterFigures({"1000", "1", "2", "0", "n"});
+  ExpectEnded();
+  EXPECT_EQ(Slurp(dir / "stderr"),
+            "indemnity: the gross fees were read as 0 from \"\xa3"
+            "1000\"; type figures without commas or a currency sign\n");
+}
+
 // As coreutils do: what --help or --version could not write is a failure, said on standard
 // error; written, it is the same for the short options.
 TEST(CommandLineWrites, AWriteErrorExitsOneWithALineAndShortOptionsAreTheLongOnes) {
