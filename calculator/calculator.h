@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calculator/locations.h"
+#include "calculator/run_words.h"
 #include "frame/program.h"
 #include "numeric/single.h"
 
@@ -19,7 +20,9 @@ using AdvertAddress = std::array<std::string, 5>;
 
 class Calculator {
  public:
-  Calculator(Program& program, AdvertAddress advert_address);
+  // `words`, when given, hears of each figure read from part of its line and of the fees per
+  // principal.
+  Calculator(Program& program, AdvertAddress advert_address, RunWords* words = nullptr);
 
   void MainSequence();
 
@@ -72,7 +75,8 @@ class Calculator {
   Single Rate(Extended index);
   // `target` = value rounded to single, then the end of that statement at `location`.
   void Assign(Single& target, Extended value, int location);
-  Single InputFigure(std::string_view prompt, int location);
+  // A figure typed at `prompt`; `figure` names it for the words on one read in part.
+  Single InputFigure(std::string_view prompt, std::string_view figure, int location);
   void WriteLines(std::initializer_list<std::string_view> lines);
   void ShowRatioBlock(const RatioBlock& block, int location);
   void PrintRatioBlock(const RatioBlock& block, const location::ReportBlock& points);
@@ -81,6 +85,7 @@ class Calculator {
   Program& program_;
   TextScreen& screen_;
   AdvertAddress advert_address_;
+  RunWords* words_;
 };
 
 }  // namespace indemnity

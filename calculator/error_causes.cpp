@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "calculator/error_causes.h"
 
-#include "errors/error_numbers.h"
 #include "calculator/locations.h"
+#include "calculator/run_words.h"
+#include "errors/error_numbers.h"
 
 namespace indemnity {
 namespace {
@@ -48,8 +49,12 @@ std::string TooLarge(int location) {
 
 }  // namespace
 
-std::string ErrorCause(int error, int location) {
+std::string ErrorCause(int error, int location, Single fees_per_principal) {
   if (error == kOverflowError) return TooLarge(location);
+  if (error == kSubscriptOutOfRangeError && location == location::kBandSearch)
+    return "the gross fees per principal (the fees divided by the number of principals) are " +
+           ShownValue(fees_per_principal) + ", above the top of the scale (" +
+           std::to_string(kTopOfScale) + "), and the scale gives no premium above it";
   if (error == kDivisionByZeroError && location == location::kFeesPerPrincipal)
     return "the number of principals is 0 (a line without a number reads as 0), and the gross "
            "fees cannot be divided by it; type 1 or more";

@@ -4,10 +4,16 @@
 
 #include <string>
 
+#include "numeric/single.h"
+
 namespace indemnity {
 
-// What error `error` at location `location` means for the figures typed; a plain statement of
-// the number and the location for an error the figures cannot cause.
-std::string ErrorCause(int error, int location);
+// The top of the scale: the highest fees per principal it gives a premium for.
+constexpr int kTopOfScale = 230000;
+
+// What error `error` at location `location` means for the figures typed, with the fees per
+// principal the band walk had; a plain statement of the number and the location for an error
+// the figures cannot cause.
+std::string ErrorCause(int error, int location, Single fees_per_principal);
 
 }  // namespace indemnity

@@ -57,20 +57,15 @@ void Calculator::ComputeEmployeeCount() {
 void Calculator::ComputeBandPremium() {
   NumericFaults& n = program_.numeric;
   Assign(GrossFees, n.Divide(GrossFees, Principals), location::kFeesPerPrincipal);
+  if (words_ != nullptr) words_->fees_per_principal = GrossFees;
   BandIndex = 0;
   BandTop = 0;
-  // Fees per principal above the top of the scale earn nothing more: the walk stops at the
-  // last band, and the partial band below is taken whole.
-  bool above_scale = false;
+  // Fees per principal above the top of the scale walk on to band 19, which the tables do not
+  // have: the scale gives no premium there, and the run ends on error 9.
   while (GrossFees > BandTop) {
-    if (BandIndex == kBands) {
-      above_scale = true;
-      break;
-    }
     Assign(BandIndex, n.Add(BandIndex, 1), location::kBandWalk);
     Assign(BandTop, n.Add(BandTop, Width(BandIndex)), location::kBandWalk);
   }
-  const Single scale_reached = BandTop;
   Assign(BandTop, n.Subtract(BandTop, Width(BandIndex)), location::kBandWalk);
   Assign(BandIndex, n.Subtract(BandIndex, 1), location::kBandWalk);
   for (Assign(BandCounter, 1, location::kBandSums); BandCounter <= BandIndex;
@@ -78,8 +73,7 @@ void Calculator::ComputeBandPremium() {
     Assign(BandProduct, n.Multiply(Rate(BandCounter), Width(BandCounter)), location::kBandSums);
     Assign(FullBandsTotal, n.Add(BandProduct, FullBandsTotal), location::kBandSums);
   }
-  Assign(PartialAmount, n.Subtract(above_scale ? scale_reached : GrossFees, BandTop),
-         location::kBandPremium);
+  Assign(PartialAmount, n.Subtract(GrossFees, BandTop), location::kBandPremium);
   Assign(PartialPremium, n.Multiply(Rate(n.Add(BandIndex, 1)), PartialAmount),
          location::kBandPremium);
   Assign(Premium, n.Add(PartialPremium, FullBandsTotal), location::kBandPremium);

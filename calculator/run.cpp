@@ -11,11 +11,12 @@ AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines
   return address;
 }
 
-int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending) {
+int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending,
+                  RunWords* words) {
   return RunProgram(
       devices,
-      [&address](Program& program) {
-        Calculator calculator(program, address);
+      [&address, words](Program& program) {
+        Calculator calculator(program, address, words);
         calculator.MainSequence();
       },
       ending);

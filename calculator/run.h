@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator/calculator.h"
+#include "calculator/run_words.h"
 #include "frame/program.h"
 
 namespace indemnity {
@@ -14,8 +15,8 @@ namespace indemnity {
 AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines);
 
 // Start-up, the main sequence and the end, on `devices`; the exit status. `ending`, when given,
-// receives how the run ended.
-int RunCalculator(const Devices& devices, const AdvertAddress& address,
-                  RunEnding* ending = nullptr);
+// receives how the run ended, and `words` what the run has to say in words.
+int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending = nullptr,
+                  RunWords* words = nullptr);
 
 }  // namespace indemnity

@@ -12,8 +12,11 @@ constexpr std::string_view kPressReturn = "Press RETURN ";
 
 }  // namespace
 
-Calculator::Calculator(Program& program, AdvertAddress advert_address)
-    : program_(program), screen_(program.screen), advert_address_(std::move(advert_address)) {}
+Calculator::Calculator(Program& program, AdvertAddress advert_address, RunWords* words)
+    : program_(program),
+      screen_(program.screen),
+      advert_address_(std::move(advert_address)),
+      words_(words) {}
 
 void Calculator::MainSequence() {
   SetUpBandTables();
@@ -72,21 +75,34 @@ void Calculator::ShowIntroduction() {
          location::kSecondWaitStore);
 }
 
-Single Calculator::InputFigure(std::string_view prompt, int location) {
-  Single figure;
-  Assign(figure, program_.input.InputNumber(prompt, kNoQuestionMark), location);
-  return figure;
+Single Calculator::InputFigure(std::string_view prompt, std::string_view figure, int location) {
+  Single value;
+  Assign(value, program_.input.InputNumber(prompt, kNoQuestionMark), location);
+  if (words_ != nullptr) {
+    std::string said = FigureReadInPart(figure, program_.input.Line().characters, value);
+    if (!said.empty()) {
+      if (words_->on_figure_read_in_part) words_->on_figure_read_in_part(said);
+      words_->figures_read_in_part.push_back(std::move(said));
+    }
+  }
+  return value;
 }
 
 void Calculator::ReadFigures() {
   screen_.Locate(10, 6);
-  GrossFees = InputFigure("Gross fees           ", location::kGrossFeesStore);
+  GrossFees =
+      InputFigure("Gross fees           ", "the gross fees were", location::kGrossFeesStore);
   screen_.Locate(13, 6);
-  Principals = InputFigure("Number of Principals ", location::kPrincipalsStore);
+  Principals = InputFigure("Number of Principals ", "the number of principals was",
+                           location::kPrincipalsStore);
   screen_.Locate(15, 6);
-  FullTimeEmployees = InputFigure("Number of full time employees ", location::kFullTimeStore);
+  FullTimeEmployees =
+      InputFigure("Number of full time employees ", "the number of full time employees was",
+                  location::kFullTimeStore);
   screen_.Locate(17, 6);
-  PartTimeEmployees = InputFigure("Number of part time employees ", location::kPartTimeStore);
+  PartTimeEmployees =
+      InputFigure("Number of part time employees ", "the number of part time employees was",
+                  location::kPartTimeStore);
 }
 
 }  // namespace indemnity

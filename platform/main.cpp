@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "build_settings.h"
 #include "calculator/run.h"
@@ -14,6 +15,7 @@
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminfo.h"
+#include "screen/code_page.h"
 #include "terminal/capabilities.h"
 #include "terminal/charset.h"
 #include "terminal/display.h"
@@ -90,11 +92,22 @@ int Run() {
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
   RunEnding ending;
-  const int status = RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
+  RunWords words;
+  const int status =
+      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
-  std::fputs(platform::EndingLine(ending, *printer).c_str(), stderr);
+  // A figure's line quotes what was typed, in the terminal's character set.
+  if (!charset.Utf8()) {
+    for (std::string& line : words.figures_read_in_part) {
+      std::string bytes;
+      for (const char code : CodePageFromUtf8(line))
+        charset.Append(bytes, static_cast<std::uint8_t>(code));
+      line = std::move(bytes);
+    }
+  }
+  std::fputs(platform::EndingLine(ending, *printer, words).c_str(), stderr);
   return status;
 }
 
@@ -106,7 +119,7 @@ int main(int argc, char** argv) {
                                              build::kPrinterDevice, out, err);
   std::fputs(out.c_str(), stdout);
   std::fputs(err.c_str(), stderr);
-  if (ended) return *ended;
+  if (ended) return platform::EndedAfterWriting(*ended);
   platform::EndRunsOutOfMemory();
   try {
     platform::CheckStartMemory();

@@ -5,6 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -68,7 +71,9 @@ std::optional<int> TakeArguments(std::span<const char* const> arguments,
                                  std::string& err) {
   if (arguments.size() <= 1) return std::nullopt;
   const std::string_view first = arguments[1];
-  if (arguments.size() == 2 && first == "--help") {
+  const bool help = first == "--help" || first == "-h";
+  const bool version = first == "--version" || first == "-V";
+  if (arguments.size() == 2 && help) {
     out =
         "Usage: indemnity [--help | --version]\n"
         "Works out the basic annual professional-indemnity premium of a firm of solicitors\n"
@@ -77,25 +82,39 @@ std::optional<int> TakeArguments(std::span<const char* const> arguments,
         "\n"
         "Keys: type each figure and press Enter; Backspace or Left arrow removes the last\n"
         "character, Escape the whole line; Ctrl-\\ (the Break key) ends the run at once.\n"
+        "Each figure is read from the start of its line up to the first character that\n"
+        "cannot be part of a number: type 1000000, not 1,000,000 or 1 000 000, and no\n"
+        "pound sign. A line without a number reads as 0. After the run, standard error\n"
+        "names each figure that was read from only part of what was typed.\n"
         "A printed report goes to " +
         PrintingGoesTo(printer_device) +
         ".\n"
         "\n"
-        "  --help     show this help and exit\n"
-        "  --version  show the version and exit\n"
+        "  -h, --help     show this help and exit\n"
+        "  -V, --version  show the version and exit\n"
         "\n"
         "More in the manual: man indemnity\n";
     return 0;
   }
-  if (arguments.size() == 2 && first == "--version") {
+  if (arguments.size() == 2 && version) {
     out = "indemnity " + std::string(build::kVersion) + "\n";
     return 0;
   }
   err = "indemnity: unknown argument '" + std::string(first) +
         "'; it takes none (indemnity --help shows the usage)\n";
-  if (arguments.size() > 2 && (first == "--help" || first == "--version"))
+  if (arguments.size() > 2 && (help || version))
     err = "indemnity: " + std::string(first) + " takes nothing after it\n";
   return 2;
+}
+
+int EndedAfterWriting(int status) {
+  errno = 0;
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const int reason = errno;
+  if (!failed) return status;
+  std::fprintf(stderr, "indemnity: write error: %s\n",
+               reason != 0 ? std::strerror(reason) : "the output failed");
+  return 1;
 }
 
 void EndRunsOutOfMemory() { std::set_terminate(OnTerminate); }

@@ -16,6 +16,11 @@ std::optional<int> TakeArguments(std::span<const char* const> arguments,
                                  std::string_view printer_device, std::string& out,
                                  std::string& err);
 
+// The exit status for a command line that ended the program with `status`, once its words on
+// standard output have been written: as coreutils do, 1 and a line on standard error when they
+// could not be (a full disk, a closed pipe).
+int EndedAfterWriting(int status);
+
 // From now on a run that runs out of memory, even for the exception that would say so, gives
 // the terminal back, discards the keys typed ahead, says why on standard error and exits 1.
 void EndRunsOutOfMemory();

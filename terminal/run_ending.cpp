@@ -6,18 +6,23 @@
 
 namespace indemnity::platform {
 
-std::string EndingLine(const RunEnding& ending, const PrinterPort& printer) {
+std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
+                       const RunWords& run_words) {
+  std::string lines;
+  for (const std::string& figure : run_words.figures_read_in_part)
+    lines += "indemnity: " + figure + "\n";
+  const Single fees = run_words.fees_per_principal;
   std::string words;
   if (ending.error == kOutOfPaperError || ending.error == kDeviceIoError ||
       ending.error == kDeviceTimeOutError) {
     words = printer.Explanation();
-    if (words.empty()) words = ErrorCause(ending.error, ending.location);
+    if (words.empty()) words = ErrorCause(ending.error, ending.location, fees);
   } else if (ending.error != 0) {
-    words = ErrorCause(ending.error, ending.location);
+    words = ErrorCause(ending.error, ending.location, fees);
   } else if (ending.normal) {
     words = printer.Explanation();
   }
-  return words.empty() ? words : "indemnity: " + words + "\n";
+  return words.empty() ? lines : lines + "indemnity: " + words + "\n";
 }
 
 }  // namespace indemnity::platform

@@ -5,13 +5,16 @@
 
 #include <string>
 
+#include "calculator/run_words.h"
 #include "frame/printer_port.h"
 #include "frame/program.h"
 
 namespace indemnity::platform {
 
 // "indemnity: ..." and a line end, or empty for a run that ended without anything to say (a
-// break, a request to go, a normal end that printed nothing through the print service).
-std::string EndingLine(const RunEnding& ending, const PrinterPort& printer);
+// break, a request to go, a normal end that printed nothing through the print service). Before
+// it, one such line for each figure that `words` says was read from part of its line.
+std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
+                       const RunWords& words = {});
 
 }  // namespace indemnity::platform

@@ -2,8 +2,10 @@
 // indemnity in a web page: the same calculator, its screen in the page, its keys from the
 // page's keyboard events, its report in the page's print view.
 #include "build_settings.h"
+#include "calculator/error_causes.h"
 #include "calculator/run.h"
 #include "web/page_devices.h"
+#include "web/page_imports.h"
 
 // One run, from start-up to its end, with the page's cursor where the last run left it;
 // called by the page's script, which waits for it to end. The exit status.
@@ -16,5 +18,13 @@ extern "C" int indemnity_run(int cursor_row, int cursor_column) {
   web::PageReport report;
   web::WebPrinterPort printer(report);
   const Devices devices{display, keys, break_flag, printer, cursor_row, cursor_column};
-  return RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
+  // The page's status line says what standard error says after a run in a terminal.
+  RunWords words;
+  words.on_figure_read_in_part = [](const std::string& said) { indemnity_say(said.c_str()); };
+  RunEnding ending;
+  const int status =
+      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
+  if (ending.error != 0)
+    indemnity_say(ErrorCause(ending.error, ending.location, words.fees_per_principal).c_str());
+  return status;
 }

@@ -150,6 +150,11 @@
       breakPending = false;
       return was;
     },
+    // What the run says in words (a figure read from part of its line, a run-time error's
+    // meaning), each after those before it, until the next run clears the line.
+    say(words) {
+      status.textContent = status.textContent ? status.textContent + ' ' + words : words;
+    },
   };
 
   // The program compiles while the rest of the page is set up; it runs once both are done.

@@ -18,6 +18,8 @@ void indemnity_report_finished(int complete);
 int indemnity_wait_key(char* key, int capacity);
 void indemnity_discard_keys();
 int indemnity_take_break();
+// A sentence for the page's status line (UTF-8).
+void indemnity_say(const char* words);
 }
 
 namespace indemnity::web {

@@ -38,6 +38,9 @@ mergeInto(LibraryManager.library, {
   indemnity_discard_keys: function () {
     Module.page.discardKeys();
   },
+  indemnity_say: function (words) {
+    Module.page.say(UTF8ToString(words));
+  },
   indemnity_take_break: function () {
     return Module.page.takeBreak() ? 1 : 0;
   },

@@ -151,6 +151,28 @@ TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
   EXPECT_EQ(result.status, 0);
 }
 
+// Fees per principal above the top of the scale: the band walk reaches band 19 after the
+// screen is cleared; exactly the top still gives the scale's highest premium.
+TEST(Dialogue, FeesPerPrincipalAboveTheScaleReportErrorNineOnTheClearedScreen) {
+  for (const char* figures : {"250000\r1\r0\r0\r", "460002\r2\r4\r0\r", "1000000\r1\r2\r0\r"}) {
+    SCOPED_TRACE(figures);
+    Rig rig;
+    rig.keys.Type(std::string("\r\r") + figures);
+    const auto result = RunWhole(rig);
+    Screen s = Blank();
+    Put(s, 2, 1, ErrorReport(9, 118));
+    ExpectScreen(Of(result.screen), s);
+    EXPECT_EQ(result.cursor.row, 2);
+    EXPECT_EQ(result.cursor.column, 26);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(rig.keys.Left(), 0u) << "nothing asked after the error";
+  }
+  Rig top;
+  top.keys.Type("\r\r230000\r1\r2\r0\rn\r");
+  const auto result = RunWhole(top);
+  EXPECT_EQ(RowText(result.screen, 12), Padded("Basic premium per Principal = \x9c  6879.00", 6));
+}
+
 TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
   Rig rig;
   rig.keys.Type("\r\r1E39\r");

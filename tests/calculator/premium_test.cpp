@@ -146,9 +146,6 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
       {"four part-timers count two", 100000, 1, 0, 4, 4950, 4950, 2, 2, 5},
       {"fractional principals", 150000, 1.5f, 3, 0, 4950, 7425, 3, 3, 7.5f},
       {"top of the scale", 230000, 1, 2, 0, 6879, 6879, 2, 2, 5},
-      {"just above the scale", 230000.02f, 1, 2, 0, 6879, 6879, 2, 2, 5},
-      {"far above the scale", 1000000, 1, 2, 0, 6879, 6879, 2, 2, 5},
-      {"one principal, fees 250000", 250000, 1, 2, 0, 6879, 6879, 2, 2, 5},
       {"146 principals in the top band", 146 * 230000.0f, 146, 292, 0, 6879, 1004334, 292, 292,
        730},
       {"silent underflow", 1e-30f, 1e30f, 0, 0, 0, 0, 0, 2e30f, 5e30f},
@@ -209,6 +206,11 @@ TEST(Premium, FailuresEndTheRunAtTheirOwnPoint) {
       {"twice the principals", 1, 2e38f, 0, 0, 6, 115},
       {"five times the principals", 1, 1e38f, 0, 0, 6, 116},
       {"the employee count", 1, 1, 3e38f, 3e38f, 6, 114},
+      {"just above the scale", 230000.02f, 1, 2, 0, 9, 118},
+      {"one principal, fees 250000", 250000, 1, 2, 0, 9, 118},
+      {"far above the scale", 1000000, 1, 2, 0, 9, 118},
+      {"146 principals just above the top band", 146 * 230001.0f, 146, 292, 0, 9, 118},
+      {"negative fees and principals above the scale", -250000, -1, 0, 0, 9, 118},
   };
   for (const FailureCase& f : cases) {
     SCOPED_TRACE(f.name);

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Read by ctest after the discovered end-to-end tests: those of OtherTerminalsTest get the
-# label `terminals` beside `end-to-end`.
+# Read by ctest after the discovered end-to-end tests: those of OtherTerminalsTest and
+# FiguresInOtherLocalesTest get the label `terminals` beside `end-to-end`.
 foreach(test IN LISTS e2e_tests_TESTS)
-  if(test MATCHES "^OtherTerminalsTest\\.")
+  if(test MATCHES "^(OtherTerminalsTest|FiguresInOtherLocalesTest)\\.")
     set_tests_properties("${test}" PROPERTIES LABELS "end-to-end;terminals")
   endif()
 endforeach()

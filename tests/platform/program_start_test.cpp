@@ -57,6 +57,26 @@ TEST(CommandLine, HelpTellsWhatItDoesTheKeysWherePrintingGoesAndTheManual) {
         << p.setting;
 }
 
+TEST(CommandLine, ShortOptionsAreTheLongOnes) {
+  const Outcome h = Take({"-h"}), help = Take({"--help"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out, help.out);
+  EXPECT_EQ(h.err, "");
+  EXPECT_NE(help.out.find("  -h, --help "), std::string::npos);
+  EXPECT_NE(help.out.find("  -V, --version "), std::string::npos);
+  const Outcome v = Take({"-V"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, Take({"--version"}).out);
+  EXPECT_EQ(v.err, "");
+}
+
+TEST(CommandLine, HelpSaysHowFiguresAreRead) {
+  const std::string help = Take({"--help"}).out;
+  for (const char* part : {"not 1,000,000 or 1 000 000", "pound sign", "reads as 0",
+                           "read from only part of what was typed"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
 TEST(CommandLine, VersionIsThePackagesVersion) {
   const Outcome version = Take({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -72,8 +92,15 @@ TEST(CommandLine, VersionIsThePackagesVersion) {
 }
 
 TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorAndStatusTwo) {
-  const std::vector<std::vector<const char*>> wrong = {
-      {"-h"}, {"--helpme"}, {"100000"}, {"--help", "x"}, {"--version", "--help"}, {""}};
+  const std::vector<std::vector<const char*>> wrong = {{"-v"},
+                                                       {"-H"},
+                                                       {"--helpme"},
+                                                       {"-h", "x"},
+                                                       {"-V", "--help"},
+                                                       {"100000"},
+                                                       {"--help", "x"},
+                                                       {"--version", "--help"},
+                                                       {""}};
   for (const auto& arguments : wrong) {
     const Outcome outcome = Take(arguments);
     SCOPED_TRACE(outcome.err);
@@ -83,8 +110,8 @@ TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorAndStatusTwo) {
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
     EXPECT_EQ(outcome.err.rfind("indemnity: ", 0), 0u);
   }
-  EXPECT_EQ(Take({"-h"}).err,
-            "indemnity: unknown argument '-h'; it takes none (indemnity --help shows the usage)\n");
+  EXPECT_EQ(Take({"-v"}).err,
+            "indemnity: unknown argument '-v'; it takes none (indemnity --help shows the usage)\n");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calculator/calculator.h"
 #include "calculator/calculator_rig.h"
+#include "calculator/run.h"
 
 namespace indemnity::platform {
 namespace {
@@ -90,6 +93,85 @@ TEST(EndingLine, SaysWhichFigureWasTooLargeOrZero) {
     EXPECT_EQ(ended.ending.location, c.location);
     EXPECT_EQ(ended.line, c.line);
   }
+}
+
+// A whole run as the program makes it, with what it says in words; the lines on standard error.
+std::string LinesAfter(const std::string& keys, std::vector<std::string>* told = nullptr) {
+  Rig rig;
+  rig.keys.Type(keys);
+  testing::CapturingPort printer;
+  RunEnding ending;
+  RunWords words;
+  if (told != nullptr)
+    words.on_figure_read_in_part = [told](const std::string& said) { told->push_back(said); };
+  RunCalculator(Devices{rig.display, rig.keys, rig.break_flag, printer, 1, 1},
+                testing::kTestAddress, &ending, &words);
+  return EndingLine(ending, printer, words);
+}
+
+TEST(EndingLine, FeesPerPrincipalAboveTheScaleSayTheTopAndThatItGivesNoPremium) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"250000\r1\r0\r0\r", "250000"},
+      {"460002\r2\r0\r0\r", "230001"},
+      {"230000.02\r1\r0\r0\r", "230000.015625"},
+  };
+  for (const auto& [figures, fees] : cases) {
+    EXPECT_EQ(LinesAfter(std::string("\r\r") + figures),
+              "indemnity: the gross fees per principal (the fees divided by the number of "
+              "principals) are " +
+                  std::string(fees) +
+                  ", above the top of the scale (230000), and the scale gives no premium above "
+                  "it\n")
+        << figures;
+  }
+  EXPECT_EQ(LinesAfter("\r\r230000\r1\r0\r0\rn\r"), "") << "the top itself";
+}
+
+TEST(EndingLine, EachFigureReadFromPartOfItsLineIsNamedWithWhatWasTyped) {
+  struct Typed {
+    const char* keys;
+    const char* lines;
+  };
+  const Typed cases[] = {
+      {"1,000,000\r1\r0\r0\rn\r",
+       "indemnity: the gross fees were read as 1 from \"1,000,000\"; type figures without "
+       "commas or a currency sign\n"},
+      {"\x9c"
+       "1000\r1\r0\r0\rn\r",
+       "indemnity: the gross fees were read as 0 from \"\u00a31000\"; type figures without "
+       "commas or a currency sign\n"},
+      {"1 000 000\r1\r0\r0\rn\r",
+       "indemnity: the gross fees were read as 1 from \"1 000 000\"; type figures without "
+       "blanks between their digits\n"},
+      {"250000 pounds\r2 partners\r1\rnone\rn\r",
+       "indemnity: the gross fees were read as 250000 from \"250000 pounds\"; type figures as "
+       "digits alone, with a point before any pence\n"
+       "indemnity: the number of principals was read as 2 from \"2 partners\"; type figures as "
+       "digits alone, with a point before any pence\n"
+       "indemnity: the number of part time employees was read as 0 from \"none\"; type "
+       "figures as digits alone, with a point before any pence\n"},
+      {"12.5\\\"\r1\r0\r0\rn\r",
+       "indemnity: the gross fees were read as 12.5 from \"12.5\\\\\\\"\"; type figures as "
+       "digits alone, with a point before any pence\n"},
+      {"100000\r1\r0\r0\rn\r", ""},
+      {"  100000  \r+1\r\r   \rn\r", ""},
+      {"&H10\r1.5\r2.5E1\r0\rn\r", ""},
+  };
+  for (const Typed& t : cases) {
+    SCOPED_TRACE(t.keys);
+    std::vector<std::string> told;
+    const std::string lines = LinesAfter(std::string("\r\r") + t.keys, &told);
+    EXPECT_EQ(lines, t.lines);
+    std::string told_lines;
+    for (const std::string& said : told) told_lines += "indemnity: " + said + "\n";
+    EXPECT_EQ(told_lines, t.lines) << "told as each figure was read";
+  }
+  // Before the line of a run-time error, and also when the run ends on it.
+  EXPECT_EQ(LinesAfter("\r\r100000\r0 (none)\r0\r0\r"),
+            "indemnity: the number of principals was read as 0 from \"0 (none)\"; type figures "
+            "as digits alone, with a point before any pence\n"
+            "indemnity: the number of principals is 0 (a line without a number reads as 0), and "
+            "the gross fees cannot be divided by it; type 1 or more\n");
 }
 
 TEST(EndingLine, APrinterFaultIsExplainedByThePrinter) {
