@@ -134,8 +134,9 @@ bool Terminal::Start(const termios& original, std::string& error) {
   std::string start;
   if (capabilities_.cursor_visibility) start += sequence::kHideCursor;
   start += sequence::kNoAutoWrap;
+  start += capabilities_.keypad_on;
   Write(start);
-  undo_ = {std::string(sequence::kAutoWrap)};
+  undo_ = {std::string(sequence::kAutoWrap), capabilities_.keypad_off};
   UpdateEndBytes();
   return true;
 }
@@ -155,6 +156,7 @@ void Terminal::Resume() {
   std::string again;
   if (capabilities_.cursor_visibility) again += sequence::kHideCursor;
   again += sequence::kNoAutoWrap;  // the repaint that follows sets the scroll region again
+  again += capabilities_.keypad_on;
   Write(again);
 }
 

@@ -200,7 +200,53 @@ TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
     EXPECT_EQ(ExitStatus(status), 0);
     ASSERT_GE(output.size(), c.ending.size());
     EXPECT_EQ(output.substr(output.size() - c.ending.size()), c.ending);
-    EXPECT_NE(output.find("\x1b[0m\x1b[r\x1b[?7h"), std::string::npos) << output;
+    EXPECT_NE(output.find("\x1b[0m\x1b[r\x1b[?1l\x1b>\x1b[?7h"), std::string::npos) << output;
+  }
+}
+
+// Every byte of the start and of the end: each mode set at the start is undone at the end, the
+// keypad's application mode too where the entry has it (the Linux console's has none).
+TEST(TerminalEnd, TheStartAndEndBytesExactly) {
+  TerminalCapabilities linux_console;
+  linux_console.keypad_on.clear();
+  linux_console.keypad_off.clear();
+  TerminalCapabilities rxvt;
+  rxvt.keypad_on = "\x1b=";
+  rxvt.keypad_off = "\x1b>";
+  struct Case {
+    const char* name;
+    TerminalCapabilities capabilities;
+    std::string keypad_on, keypad_off;
+  };
+  const Case cases[] = {
+      {"xterm", {}, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+      {"linux", linux_console, "", ""},
+      {"rxvt", rxvt, "\x1b=", "\x1b>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string output;
+    const TerminalCapabilities capabilities = c.capabilities;
+    const int status = InTerminal(
+        [&capabilities] {
+          auto terminal = OpenTerminal(capabilities);
+          if (!terminal) return 1;
+          terminal->LimitScrollingToTheWindow();
+          terminal->ScreenDrawn();
+          terminal->Restore();
+          return 0;
+        },
+        80, 25, &output);
+    EXPECT_EQ(ExitStatus(status), 0);
+    const std::string start = "\x1b[?25l\x1b[?7l" + c.keypad_on;  // cursor hidden, no wrap
+    const std::string region =
+        "\x1b"
+        "7"
+        "\x1b[1;24r"
+        "\x1b"
+        "8";  // the cursor kept
+    const std::string end = "\x1b[0m\x1b[r" + c.keypad_off + "\x1b[?7h\x1b[25H\x1b[?25h";
+    EXPECT_EQ(output, start + region + end);
   }
 }
 
@@ -247,7 +293,7 @@ TEST(TerminalEnd, WhatTheEntryLacksIsNotSent) {
       },
       80, 25, &output);
   EXPECT_EQ(ExitStatus(status), 0);
-  EXPECT_EQ(output, "\x1b[?7l\x1b[?7h\x1b[25H");
+  EXPECT_EQ(output, "\x1b[?7l\x1b[?1h\x1b=\x1b[?1l\x1b>\x1b[?7h\x1b[25H");
 }
 
 }  // namespace
