@@ -133,7 +133,32 @@ class QuirksTest : public ProgramRun {
 
 // The terminals beyond tmux: their tests need GNU screen, xterm and Xvfb, and the locale
 // sources, and carry the ctest label `terminals`.
-class OtherTerminalsTest : public QuirksTest {};
+class OtherTerminalsTest : public QuirksTest {
+ protected:
+  // The program under GNU screen, itself in the tmux session; screen's session, which runs apart
+  // from the pane's process group, is ended however the test ends.
+  void StartUnderScreen() {
+    const fs::path sockets = dir / "screens";
+    fs::create_directories(sockets);
+    fs::permissions(sockets, fs::perms::owner_all);
+    {
+      std::ofstream rc(dir / "screenrc");
+      rc << "startup_message off\nterm screen\n";
+    }
+    const std::string d = Quote(dir.string());
+    session = std::make_unique<TmuxSession>(
+        "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
+        Quote((dir / "screenrc").string()) + " sh -c " +
+        Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done"));
+    quit_screen_ = "SCREENDIR=" + Quote(sockets.string()) + " screen -X quit >/dev/null 2>&1";
+  }
+  ~OtherTerminalsTest() override {
+    if (!quit_screen_.empty()) std::system(quit_screen_.c_str());
+  }
+
+ private:
+  std::string quit_screen_;
+};
 
 // Ctrl-\ and three keys in one write: the break wins and none of the keys is echoed. The race
 // is the kernel's, so it is run a few times.
@@ -388,23 +413,7 @@ TEST_F(OtherTerminalsTest, InAnIso88591LocaleAn8BitSequenceIsNoKey) {
 // back through tmux, around screen, with the colours of every cell.
 TEST_F(OtherTerminalsTest, UnderGnuScreenClearedCellsAreBlack) {
   if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
-  const fs::path sockets = dir / "screens";
-  fs::create_directories(sockets);
-  fs::permissions(sockets, fs::perms::owner_all);
-  {
-    std::ofstream rc(dir / "screenrc");
-    rc << "startup_message off\nterm screen\n";
-  }
-  const std::string d = Quote(dir.string());
-  session = std::make_unique<TmuxSession>(
-      "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
-      Quote((dir / "screenrc").string()) + " sh -c " +
-      Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done"));
-  // screen's session runs apart from the pane's process group: end it, however the test ends.
-  struct QuitScreen {
-    std::string command;
-    ~QuitScreen() { std::system(command.c_str()); }
-  } quit{"SCREENDIR=" + Quote(sockets.string()) + " screen -X quit >/dev/null 2>&1"};
+  StartUnderScreen();
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
   EXPECT_EQ(Slurp(dir / "term"), "screen\n");
   std::this_thread::sleep_for(200ms);
@@ -419,6 +428,22 @@ TEST_F(OtherTerminalsTest, UnderGnuScreenClearedCellsAreBlack) {
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+}
+
+// GNU screen passes the keypad on in the mode the program asks for: its digits and signs are
+// themselves and its Enter is Enter.
+TEST_F(OtherTerminalsTest, UnderGnuScreenTheKeypadTypes) {
+  if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
+  StartUnderScreen();
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
+  session->Keys({"KP1", "KP2", "KP.", "KP+", "KP-", "KP*", "KP/"});
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12.+-*/"));
+  session->Keys({"KPEnter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  ExpectCursor(24, 14);
+  session->Keys({"C-\\"});
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
 }
 
 // An xterm of its own under a virtual X server of its own, both ended however the test ends;
