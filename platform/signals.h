@@ -32,9 +32,9 @@ class Signals {
   // waiting, and raises a break when the Break key is among it. Set by the key reader while it
   // reads; nothing (no look) otherwise.
   void LookAtKeysWith(std::function<void()> look) { look_ = std::move(look); }
+  bool LooksAtKeys() const { return static_cast<bool>(look_); }
   // A break, once the keys typed so far have been looked at for the Break key: what the waits
   // outside the key reader ask.
-  bool LooksAtKeys() const { return static_cast<bool>(look_); }
   bool LookForBreak() {
     if (break_ == 0 && look_) look_();
     return break_ != 0;

@@ -72,6 +72,11 @@ bool TerminalKeys::TakeBytes() {
     return false;
   }
   std::vector<Key> keys;
+  // A sequence begun by bytes read longer than the escape delay ago (by a look between keys)
+  // was not sent with these: an ESC alone is the Escape key.
+  const long long now = NowMs();
+  if (parser_.Pending() && now - last_read_ms_ >= kEscapeDelayMs) parser_.Timeout(keys);
+  last_read_ms_ = now;
   bool broken = false;
   for (ssize_t i = 0; i < n && !broken; ++i) {
     if (cooked_left_ > 0) {

@@ -53,6 +53,7 @@ class TerminalKeys : public KeySource {
   // Bytes typed before the terminal left line mode went through its input processing, which
   // turned Enter into a line feed; they are read back as typed.
   int cooked_left_ = 0;
+  long long last_read_ms_ = 0;  // when input was last read
   bool answer_owed_ = false;
   long long asked_at_ = 0;
   std::optional<CursorReport> answer_;
