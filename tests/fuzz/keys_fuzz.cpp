@@ -54,14 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(key.code != 0x1B || key.scan == 1);  // ESC is only ever the Escape key
   }
   Require(keys.size() <= size + 1);
-  // A string made of the input's bytes (none that ends or abandons one), ended by BEL or ST.
+  // A string made of the input's bytes (none that ends or abandons one: BEL, ESC, CAN, SUB, the
+  // 8-bit ST), ended by BEL or by ESC and backslash.
   std::size_t first_delay = 0;
   while (first_delay < size && data[first_delay] != 0xFF) ++first_delay;
   if (first_delay == size || size < 2) return 0;
   static constexpr std::uint8_t kIntroducers[] = {']', 'P', '_', '^', 'X'};
   std::vector<std::uint8_t> string{0x1B, kIntroducers[data[0] % 5]};
   for (std::size_t i = first_delay + 1; i < size; ++i)
-    if (data[i] != 0x07 && data[i] != 0x1B && data[i] != 0x18 && data[i] != 0x1A && data[i] != 0xFF)
+    if (data[i] != 0x07 && data[i] != 0x1B && data[i] != 0x18 && data[i] != 0x1A &&
+        data[i] != 0x9C && data[i] != 0xFF)
       string.push_back(data[i]);
   if (data[1] % 2 == 0) {
     string.push_back(0x07);
