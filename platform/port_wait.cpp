@@ -37,9 +37,9 @@ std::string WaitInWords(std::chrono::milliseconds limit) {
 }
 
 PortWait SignalledPortWait() {
-  const Signals& signals = Signals::Process();
+  Signals& signals = Signals::Process();
   return PortWait{kPortTimeOut, [&signals] { return signals.StopSignalled(); },
-                  [&signals] { return signals.BreakSignalled(); }};
+                  [&signals] { return signals.LookForBreak(); }};
 }
 
 void EndRunIfStopRequested(const PortWait& wait) {

@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace indemnity::platform {
 
@@ -15,7 +17,7 @@ class Signals {
   // The process's one signal state: the handlers can reach only what is program-wide.
   static Signals& Process();
 
-  // Installs the handlers: Ctrl-\ (SIGQUIT) and SIGINT break, SIGTERM and SIGHUP break and ask
+  // Installs the handlers: SIGQUIT and SIGINT break, SIGTERM and SIGHUP break and ask
   // the run to go, SIGWINCH, SIGCONT and SIGTSTP wake the key reader, SIGPIPE and SIGXFSZ are
   // ignored (a write fails instead), and a crash runs `on_crash` (async-signal-safe) before the
   // process dies as it would have. False, with the reason, when the system refused one.
@@ -24,8 +26,19 @@ class Signals {
   // hang-up does again what it did before Watch.
   void Unwatch();
 
-  // A break: Ctrl-\, SIGINT, SIGTERM, SIGHUP, or the terminal gone.
+  // A break: the Break key read, SIGQUIT, SIGINT, SIGTERM, SIGHUP, or the terminal gone.
   bool BreakSignalled() const { return break_ != 0; }
+  // The Break key is a key, not a signal: `look` reads what has been typed so far, without
+  // waiting, and raises a break when the Break key is among it. Set by the key reader while it
+  // reads; nothing (no look) otherwise.
+  void LookAtKeysWith(std::function<void()> look) { look_ = std::move(look); }
+  bool LooksAtKeys() const { return static_cast<bool>(look_); }
+  // A break, once the keys typed so far have been looked at for the Break key: what the waits
+  // outside the key reader ask.
+  bool LookForBreak() {
+    if (break_ == 0 && look_) look_();
+    return break_ != 0;
+  }
   // SIGTERM or SIGHUP (the terminal closing sends the latter).
   bool StopSignalled() const { return stop_ != 0; }
   void RaiseBreak() { break_ = 1; }
@@ -59,6 +72,7 @@ class Signals {
   volatile std::sig_atomic_t continued_ = 0;
   volatile std::sig_atomic_t suspend_ = 0;
   void (*on_crash_)() = nullptr;
+  std::function<void()> look_;
   struct sigaction hang_up_before_ {};
   bool watching_ = false;
 };

@@ -93,21 +93,15 @@ bool Terminal::Start(const termios& original, std::string& error) {
   Resized();
   if (!signals_.Watch(RestoreInHaste, error)) return false;
 
-  // Keys arrive one by one, unechoed; only the quit character (Ctrl-\) still signals, and it
-  // keeps the keys typed ahead. Ctrl-C, Ctrl-Z, Ctrl-S and the rest are ordinary codes.
+  // Keys arrive one by one, unechoed, and none of them signals: the Break key (Ctrl-\) is read
+  // from the key stream, so that no other process of the terminal's sees it. Ctrl-C, Ctrl-Z,
+  // Ctrl-S and the rest are ordinary codes.
   termios raw = original;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK | BRKINT);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN | ISIG);
   raw.c_cflag |= CS8;
-  raw.c_cc[VINTR] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VQUIT] = 0x1C;
-#ifdef VDSUSP
-  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
-#endif
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw_ = raw;
@@ -134,8 +128,9 @@ bool Terminal::Start(const termios& original, std::string& error) {
   std::string start;
   if (capabilities_.cursor_visibility) start += sequence::kDectcemReset;
   start += sequence::kDecawmReset;
+  start += capabilities_.keypad_on;
   Write(start);
-  undo_ = {std::string(sequence::kDecawmSet)};
+  undo_ = {std::string(sequence::kDecawmSet), capabilities_.keypad_off};
   UpdateEndBytes();
   return true;
 }
@@ -155,6 +150,7 @@ void Terminal::Resume() {
   std::string again;
   if (capabilities_.cursor_visibility) again += sequence::kDectcemReset;
   again += sequence::kDecawmReset;  // the repaint that follows sets the scroll region again
+  again += capabilities_.keypad_on;
   Write(again);
 }
 
@@ -216,25 +212,31 @@ void Terminal::UpdateEndBytes() {
   g_emergency_size = size;
 }
 
-void Terminal::WaitWritable(long long deadline) {
+void Terminal::WaitWritable(long long deadline, bool keys) {
   const sigset_t watched = Signals::Watched();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
   int timeout = -1;
   if (deadline != 0) timeout = static_cast<int>(std::max(0LL, deadline - NowMs()));
-  pollfd out{output_, POLLOUT, 0};
+  pollfd waits[2] = {{output_, POLLOUT, 0}, {InputDescriptor(), POLLIN, 0}};
+  const pollfd& out = waits[0];
   timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
-  const int ready = ::ppoll(&out, 1, timeout < 0 ? nullptr : &limit, &previous);
+  const int ready = ::ppoll(waits, keys ? 2 : 1, timeout < 0 ? nullptr : &limit, &previous);
   const int wait_error = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A wait that fails for any reason but a signal fails again: the terminal counts as gone.
   if (ready < 0 && wait_error != EINTR) gone_ = true;
-  if (ready > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;
+  if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;
 }
 
 void Terminal::WriteUntil(std::string_view bytes, long long deadline) {
+  // The run's own output looks at the keys for a Break while the terminal takes no more; the
+  // restoring bytes at the end leave the keys to whatever runs next.
+  const bool keys = deadline == 0 && signals_.LooksAtKeys();
+  bool waited = false;
   while (!bytes.empty() && !gone_) {
-    if (signals_.BreakSignalled() && stop_deadline_ == 0) stop_deadline_ = NowMs() + kStopWaitMs;
+    const bool stopping = waited && keys ? signals_.LookForBreak() : signals_.BreakSignalled();
+    if (stopping && stop_deadline_ == 0) stop_deadline_ = NowMs() + kStopWaitMs;
     long long limit = deadline;
     if (stop_deadline_ != 0) {
       const long long stop_limit = deadline == 0 ? stop_deadline_ : stop_deadline_ + kRestoreWaitMs;
@@ -250,7 +252,8 @@ void Terminal::WriteUntil(std::string_view bytes, long long deadline) {
       return;
     }
     if (limit != 0 && NowMs() >= limit) return;  // given up: the run is ending
-    WaitWritable(limit);
+    WaitWritable(limit, keys);
+    waited = true;
   }
 }
 

@@ -56,8 +56,8 @@ class Terminal final : public TerminalOutput {
       : capabilities_(capabilities), signals_(signals) {}
   bool Start(const termios& original, std::string& error);
   // Waits until the terminal takes more output, a signal comes or `deadline` (ms, 0: none)
-  // passes.
-  void WaitWritable(long long deadline);
+  // passes; with `keys`, also until a key is typed (it may be the Break key).
+  void WaitWritable(long long deadline, bool keys);
   void WriteUntil(std::string_view bytes, long long deadline);
   void UpdateEndBytes();
 
@@ -79,11 +79,15 @@ class Terminal final : public TerminalOutput {
 
 long long NowMs();
 
-// The break flag of the real program: Ctrl-\ (the terminal's quit), SIGINT, SIGTERM, SIGHUP.
+// The break flag of the real program: the Break key (Ctrl-\) typed so far, SIGQUIT, SIGINT,
+// SIGTERM, SIGHUP.
 class SignalBreakFlag : public BreakFlag {
  public:
   explicit SignalBreakFlag(Signals& signals) : signals_(signals) {}
-  bool TakePending() override { return signals_.TakeBreak(); }
+  bool TakePending() override {
+    signals_.LookForBreak();
+    return signals_.TakeBreak();
+  }
 
  private:
   Signals& signals_;

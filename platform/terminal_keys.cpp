@@ -17,6 +17,10 @@ namespace indemnity::platform {
 namespace {
 
 constexpr int kEscapeDelayMs = 50;
+// Ctrl-\, the Break key: never a key of the line.
+constexpr unsigned char kBreakByte = 0x1C;
+// How many reads one look at the keys typed ahead takes at most.
+constexpr int kReadsPerLook = 16;
 
 }  // namespace
 
@@ -28,7 +32,10 @@ TerminalKeys::TerminalKeys(Terminal& terminal, Signals& signals, const TerminalC
       on_wake_(std::move(on_wake)) {
   parser_.UseCharset(&charset);
   if (::ioctl(terminal_.InputDescriptor(), FIONREAD, &cooked_left_) != 0) cooked_left_ = 0;
+  signals_.LookAtKeysWith([this] { TakeTypedAhead(); });
 }
+
+TerminalKeys::~TerminalKeys() { signals_.LookAtKeysWith(nullptr); }
 
 bool TerminalKeys::ReadInput(int timeout_ms) {
   // The watched signals are blocked from the flag test until ppoll unblocks them, so none can
@@ -49,31 +56,51 @@ bool TerminalKeys::ReadInput(int timeout_ms) {
   if (ready < 0 && wait_error != EINTR) signals_.RaiseBreak();
   // A break that came in the same wake-up as input wins: the input was typed after it.
   if (ready < 0 || signals_.BreakSignalled()) return false;
+  if (ready > 0) return TakeBytes();
   std::vector<Key> keys;
-  if (ready == 0) {
-    parser_.Timeout(keys);
-  } else {
-    unsigned char bytes[256];
-    const ssize_t n = ::read(terminal_.InputDescriptor(), bytes, sizeof bytes);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-    if (n <= 0) {
-      signals_.RaiseBreak();  // the terminal has gone: end the run as a break would
-      return false;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-      if (cooked_left_ > 0) {
-        --cooked_left_;
-        if (bytes[i] == '\n') bytes[i] = '\r';
-      }
-      parser_.Feed(bytes[i], keys);
-    }
-    if (auto report = parser_.TakeCursorReport()) {
-      answer_ = report;
-      answer_owed_ = false;
-    }
-  }
+  parser_.Timeout(keys);
   keys_.insert(keys_.end(), keys.begin(), keys.end());
   return true;
+}
+
+bool TerminalKeys::TakeBytes() {
+  unsigned char bytes[256];
+  const ssize_t n = ::read(terminal_.InputDescriptor(), bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+  if (n <= 0) {
+    signals_.RaiseBreak();  // the terminal has gone: end the run as a break would
+    return false;
+  }
+  std::vector<Key> keys;
+  // A sequence begun by bytes read longer than the escape delay ago (by a look between keys)
+  // was not sent with these: an ESC alone is the Escape key.
+  const long long now = NowMs();
+  if (parser_.Pending() && now - last_read_ms_ >= kEscapeDelayMs) parser_.Timeout(keys);
+  last_read_ms_ = now;
+  bool broken = false;
+  for (ssize_t i = 0; i < n && !broken; ++i) {
+    if (cooked_left_ > 0) {
+      --cooked_left_;
+      if (bytes[i] == '\n') bytes[i] = '\r';
+    }
+    broken = bytes[i] == kBreakByte;
+    if (!broken) parser_.Feed(bytes[i], keys);
+  }
+  if (auto report = parser_.TakeCursorReport()) {
+    answer_ = report;
+    answer_owed_ = false;
+  }
+  // The keys typed before the Break stay in the queue, for the break's discard to see.
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  if (broken) signals_.RaiseBreak();
+  return !broken;
+}
+
+void TerminalKeys::TakeTypedAhead() {
+  for (int reads = 0; reads < kReadsPerLook && !signals_.BreakSignalled(); ++reads) {
+    pollfd input{terminal_.InputDescriptor(), POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0 || !TakeBytes()) return;
+  }
 }
 
 std::optional<Key> TerminalKeys::WaitForKey() {

@@ -17,8 +17,12 @@ class TerminalKeys : public KeySource {
  public:
   // `before_wait` runs whenever the wait is about to sleep (the display shows what it holds);
   // `on_wake` runs, between keys, after a window change, a stop and continue, or a suspend.
+  // While it exists, the waits outside it find the Break key through `signals`.
   TerminalKeys(Terminal& terminal, Signals& signals, const TerminalCharset& charset,
                std::function<void()> before_wait, std::function<void()> on_wake);
+  ~TerminalKeys() override;
+  TerminalKeys(const TerminalKeys&) = delete;
+  TerminalKeys& operator=(const TerminalKeys&) = delete;
 
   std::optional<Key> WaitForKey() override;
   void DiscardWaiting() override;
@@ -34,6 +38,11 @@ class TerminalKeys : public KeySource {
   // arrive together with a break are left to the break's discard. A terminal that has gone (its
   // input ended, or the wait for it fails) raises a break.
   bool ReadInput(int timeout_ms);
+  // Reads what the terminal has sent and turns it into keys: false when the Break key was among
+  // it (what followed it is left to the break's discard) or the read failed.
+  bool TakeBytes();
+  // Takes in what has been typed so far, without waiting.
+  void TakeTypedAhead();
 
   Terminal& terminal_;
   Signals& signals_;
@@ -44,6 +53,7 @@ class TerminalKeys : public KeySource {
   // Bytes typed before the terminal left line mode went through its input processing, which
   // turned Enter into a line feed; they are read back as typed.
   int cooked_left_ = 0;
+  long long last_read_ms_ = 0;  // when input was last read
   bool answer_owed_ = false;
   long long asked_at_ = 0;
   std::optional<CursorReport> answer_;

@@ -27,6 +27,19 @@ bool HasPart(const char* name, std::string_view part) {
   return std::string_view(value).find(part) != std::string_view::npos;
 }
 
+// A mode string that is sent as terminfo has it: short, with no padding, made only of ESC and
+// printable characters; anything else is not sent.
+std::string ModeString(const char* name) {
+  constexpr std::size_t kLongest = 16;
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  const std::string_view text(value);
+  if (text.size() > kLongest || text.find("$<") != std::string_view::npos) return {};
+  for (const char c : text)
+    if (c != '\x1b' && (c < 0x20 || c > 0x7E)) return {};
+  return std::string(text);
+}
+
 }  // namespace
 
 TerminalCapabilities ReadTerminalCapabilities() {
@@ -48,6 +61,13 @@ TerminalCapabilities ReadTerminalCapabilities() {
   capabilities.cursor_visibility =
       HasPart("civis", sequence::kDectcemReset) && HasPart("cnorm", sequence::kDectcemSet);
   capabilities.cursor_addressing = HasString("cup");
+  // Both or neither: a mode that cannot be undone is not set.
+  capabilities.keypad_on = ModeString("smkx");
+  capabilities.keypad_off = ModeString("rmkx");
+  if (capabilities.keypad_on.empty() || capabilities.keypad_off.empty()) {
+    capabilities.keypad_on.clear();
+    capabilities.keypad_off.clear();
+  }
   del_curterm(cur_term);
   return capabilities;
 }

@@ -3,6 +3,8 @@
 // Linux, platform/terminfo.h reads the terminfo database).
 #pragma once
 
+#include <string>
+
 namespace indemnity::platform {
 
 struct TerminalCapabilities {
@@ -22,6 +24,11 @@ struct TerminalCapabilities {
   bool cursor_visibility = true;
   // The cursor can be placed (cup); a terminal without (TERM=dumb) cannot show the screen.
   bool cursor_addressing = true;
+  // The keypad's application mode (smkx, rmkx), in which its keys send sequences of their own
+  // (keypad Enter ESC O M, not the line feed some terminals send in numeric mode); empty where
+  // the entry has none.
+  std::string keypad_on = "\x1b[?1h\x1b=";
+  std::string keypad_off = "\x1b[?1l\x1b>";
 };
 
 }  // namespace indemnity::platform

@@ -4,6 +4,8 @@
 //
 // Sent at start:    ESC [ ? 25 l   DECTCEM reset   hide the cursor          (undone: ESC [ ? 25 h)
 //                   ESC [ ? 7 l    DECAWM reset    no automatic wrap        (undone: ESC [ ? 7 h)
+//                   smkx (xterm: ESC [ ? 1 h ESC =, DECCKM set and DECKPAM)  the keypad's
+//                                  application mode, as the terminfo entry has it (undone: rmkx)
 //                   ESC [ 6 n      DSR 6           where is the cursor? (answer, CPR:
 //                                                  ESC [ row ; col R)
 //                   ESC 7 ESC [ 1 ; 24 r ESC 8     DECSC, DECSTBM, DECRC: scroll region rows 1-24,
@@ -38,15 +40,23 @@
 //   ESC [ [ A-E                       F1-F5 (the Linux console)
 //   ESC [ Z                           Shift-Tab
 //   ESC O M                           keypad Enter
+//   ESC O p-y, n, k, m, j, o, X, l    the keypad's 0-9 . + - * / = , (its application mode)
+//   ESC O E, ESC [ E, ESC [ G         the keypad's 5 with Num Lock off: code 0
+//   ESC [ M and three bytes           a mouse report: dropped whole
 //   ESC [ row ; column R              the answer to ESC [ 6 n: recorded, never a key
 //   ESC [ ? ... c and other private replies: dropped
 //   ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS) strings up to BEL or ESC \:
 //                                     dropped whole (CAN or SUB abandons one, and one unfinished
 //                                     after the escape delay is dropped too)
-// A lone ESC (nothing after it within the escape delay) is Escape; ESC followed by any other
-// byte is Escape and then that byte. DEL and BS are Backspace (8), CR is Enter (13); other
-// control bytes are themselves. Text is UTF-8, or the locale's single-byte set, mapped to code
-// page 437; what it lacks is dropped.
+//   CSI, SS3, DCS, SOS, OSC, PM, APC in their 8-bit forms (9B, 8F, 90, 98, 9D, 9E, 9F, as one
+//                                     byte or as UTF-8): read as ESC [, ESC O, ESC P and so on;
+//                                     ST (9C) ends a string
+// A lone ESC (nothing after it within the escape delay) is Escape; ESC and a character at once
+// (also ESC [, ESC O and the like with nothing after them) is Alt with it: code 0; ESC and a
+// control byte is Escape and then that byte. DEL and BS are Backspace (8), CR is Enter (13);
+// Ctrl-\ (1C) is the Break key, taken out before the parser; other control bytes are
+// themselves. Text is UTF-8, or the locale's single-byte set, mapped to code page 437; what it
+// lacks is dropped.
 #pragma once
 
 #include <string>

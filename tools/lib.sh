@@ -17,7 +17,7 @@ packages_clang=("${packages_tests[@]}" clang libclang-rt-14-dev)
 packages_cups=("${packages_tests[@]}" cups-daemon cups-client cups-core-drivers cups-filters
                printer-driver-cups-pdf ghostscript poppler-utils)
 # The terminals beyond tmux: xterm under a virtual X server, GNU screen, the locale sources.
-packages_terminals=("${packages_tests[@]}" xterm xvfb xfonts-base screen locales perl)
+packages_terminals=("${packages_tests[@]}" xterm xvfb xfonts-base xdotool screen locales perl)
 # The web page (tools/build-web, tools/serve-web): emcmake runs cmake.
 # The font is cut to the code page's glyphs as WOFF2 with fonttools, which needs brotli for it.
 packages_web=(cmake make emscripten fonts-dejavu-core fonttools python3-brotli nodejs)

@@ -126,9 +126,12 @@ class ProgramRun : public ::testing::Test {
     EXPECT_EQ(rows[below].substr(0, 8), "[exit 0]") << "row " << below + 1;
     EXPECT_EQ(testing::Slurp(dir / "before"), testing::Slurp(dir / "after"));
     EXPECT_TRUE(session->CursorAt().visible);
-    // Wrapping at the margin, scrolling over the whole height and plain colours are back.
+    // Wrapping at the margin, scrolling over the whole height, the keypad's and the cursor
+    // keys' normal modes and plain colours are back.
     const auto modes = session->TerminalModes();
     EXPECT_TRUE(modes.autowrap);
+    EXPECT_FALSE(modes.keypad);
+    EXPECT_FALSE(modes.cursor_keys);
     EXPECT_EQ(modes.scroll_top, 1);
     EXPECT_EQ(modes.scroll_bottom, static_cast<int>(rows.size()));
     const auto coloured = session->ScreenWithAttributes();

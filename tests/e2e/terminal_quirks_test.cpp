@@ -25,6 +25,7 @@
 #include "files.h"
 #include "program_run.h"
 #include "screen/code_page.h"
+#include "terminal/terminal_model.h"
 #include "tmux_session.h"
 
 extern char** environ;
@@ -132,7 +133,32 @@ class QuirksTest : public ProgramRun {
 
 // The terminals beyond tmux: their tests need GNU screen, xterm and Xvfb, and the locale
 // sources, and carry the ctest label `terminals`.
-class OtherTerminalsTest : public QuirksTest {};
+class OtherTerminalsTest : public QuirksTest {
+ protected:
+  // The program under GNU screen, itself in the tmux session; screen's session, which runs apart
+  // from the pane's process group, is ended however the test ends.
+  void StartUnderScreen() {
+    const fs::path sockets = dir / "screens";
+    fs::create_directories(sockets);
+    fs::permissions(sockets, fs::perms::owner_all);
+    {
+      std::ofstream rc(dir / "screenrc");
+      rc << "startup_message off\nterm screen\n";
+    }
+    const std::string d = Quote(dir.string());
+    session = std::make_unique<TmuxSession>(
+        "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
+        Quote((dir / "screenrc").string()) + " sh -c " +
+        Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done"));
+    quit_screen_ = "SCREENDIR=" + Quote(sockets.string()) + " screen -X quit >/dev/null 2>&1";
+  }
+  ~OtherTerminalsTest() override {
+    if (!quit_screen_.empty()) std::system(quit_screen_.c_str());
+  }
+
+ private:
+  std::string quit_screen_;
+};
 
 // Ctrl-\ and three keys in one write: the break wins and none of the keys is echoed. The race
 // is the kernel's, so it is run a few times.
@@ -321,9 +347,9 @@ TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
   const fs::path locales = dir / "locales";
   fs::create_directories(locales);
   // localedef leaves an empty directory behind when it fails: only its exit status tells.
-  const std::string made = Shell("localedef -i en_GB -f ISO-8859-1 " +
-                                 Quote((locales / "en_GB.ISO-8859-1").string()) +
-                                 " 2>&1; echo \"exit status $?\"");
+  const std::string made =
+      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+            " 2>&1; echo \"exit status $?\"");
   if (!made.ends_with("exit status 0\n"))
     GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
   // A terminal with background colour erase, so that no painted blanks come between the
@@ -361,27 +387,33 @@ TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
   EXPECT_EQ(raw.find("\xc2\xa3"), std::string::npos);
 }
 
+// A single-byte locale: an 8-bit CSI sequence is dropped whole, as its 7-bit form is, and Alt
+// with a character (ESC and its byte) is one blank.
+TEST_F(OtherTerminalsTest, InAnIso88591LocaleAn8BitSequenceIsNoKey) {
+  const fs::path locales = dir / "locales";
+  fs::create_directories(locales);
+  const std::string made =
+      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+            " 2>&1; echo \"exit status $?\"");
+  if (!made.ends_with("exit status 0\n"))
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
+  Start(80, 25,
+        "sleep 0.5; TERM=xterm-256color LOCPATH=" + Quote(locales.string()) +
+            " LC_ALL=en_GB.ISO-8859-1 ");
+  WaitForFirstWait();
+  // 1, CSI 3 1 m, X, then ESC and e acute (byte E9), then 2.
+  session->Command("send-keys -H 31 9b 33 31 6d 58 1b e9 32");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 1X 2"));
+  ExpectCursor(21, 18);
+  session->Keys({"C-\\"});
+  ExpectEnded();
+}
+
 // GNU screen erases without the background colour: the program paints its black itself. Read
 // back through tmux, around screen, with the colours of every cell.
 TEST_F(OtherTerminalsTest, UnderGnuScreenClearedCellsAreBlack) {
   if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
-  const fs::path sockets = dir / "screens";
-  fs::create_directories(sockets);
-  fs::permissions(sockets, fs::perms::owner_all);
-  {
-    std::ofstream rc(dir / "screenrc");
-    rc << "startup_message off\nterm screen\n";
-  }
-  const std::string d = Quote(dir.string());
-  session = std::make_unique<TmuxSession>(
-      "cd " + d + " && SCREENDIR=" + Quote(sockets.string()) + " screen -c " +
-      Quote((dir / "screenrc").string()) + " sh -c " +
-      Quote("echo $TERM > term; " + Quote(INDEMNITY_BINARY) + " 2> stderr; touch done"));
-  // screen's session runs apart from the pane's process group: end it, however the test ends.
-  struct QuitScreen {
-    std::string command;
-    ~QuitScreen() { std::system(command.c_str()); }
-  } quit{"SCREENDIR=" + Quote(sockets.string()) + " screen -X quit >/dev/null 2>&1"};
+  StartUnderScreen();
   ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
   EXPECT_EQ(Slurp(dir / "term"), "screen\n");
   std::this_thread::sleep_for(200ms);
@@ -398,49 +430,105 @@ TEST_F(OtherTerminalsTest, UnderGnuScreenClearedCellsAreBlack) {
   ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
 }
 
-// xterm under a virtual X server, as Debian has it (no window operations): it starts at 80x24
-// and the program runs there at once.
-TEST_F(OtherTerminalsTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
-  if (!Have("xterm") || !Have("Xvfb"))
-    GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
-  auto spawn = [](std::vector<std::string> arguments) {
+// GNU screen passes the keypad on in the mode the program asks for: its digits and signs are
+// themselves and its Enter is Enter.
+TEST_F(OtherTerminalsTest, UnderGnuScreenTheKeypadTypes) {
+  if (!Have("screen")) GTEST_SKIP() << "GNU screen is not installed (Debian: screen)";
+  StartUnderScreen();
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN"));
+  session->Keys({"KP1", "KP2", "KP.", "KP+", "KP-", "KP*", "KP/"});
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12.+-*/"));
+  session->Keys({"KPEnter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  ExpectCursor(24, 14);
+  session->Keys({"C-\\"});
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
+}
+
+// An xterm of its own under a virtual X server of its own, both ended however the test ends;
+// keys are typed into it as X key events (xdotool), as a person's keyboard would.
+class Xterm {
+ public:
+  // Starts xterm on `command` (run by sh -c) in a window of `geometry`, logging what it is sent
+  // to `log` when one is given; false in `started` when the server did not start.
+  Xterm(const std::string& command, const std::string& geometry, const fs::path& log = {}) {
+    int number_pipe[2];
+    if (::pipe(number_pipe) != 0) return;
+    // The X server picks a free display number itself and says which on a pipe.
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
+                     "1024x768x24", "-nolisten", "tcp"});
+    ::close(number_pipe[1]);
+    std::string number;
+    pollfd readable{number_pipe[0], POLLIN, 0};
+    char digit = 0;
+    while (server_ > 0 && ::poll(&readable, 1, 10000) > 0 &&
+           ::read(number_pipe[0], &digit, 1) == 1 && digit != '\n')
+      number += digit;
+    ::close(number_pipe[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    std::vector<std::string> arguments{"xterm", "-display", display_, "-geometry", geometry};
+    if (!log.empty()) {
+      arguments.insert(arguments.end(), {"-l", "-lf", log.string()});
+    }
+    arguments.insert(arguments.end(), {"-e", "sh", "-c", command});
+    xterm_ = Spawn(arguments);
+  }
+  ~Xterm() {
+    for (const pid_t pid : {xterm_, server_}) {
+      if (pid <= 0) continue;
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  Xterm(const Xterm&) = delete;
+  Xterm& operator=(const Xterm&) = delete;
+
+  bool Started() const { return xterm_ > 0; }
+  pid_t Pid() const { return xterm_; }
+  // Types the keys (X key names: KP_1, KP_Enter, y) into the window, one after another.
+  bool Keys(const std::string& names) {
+    const std::string x = "DISPLAY=" + Quote(display_) + " ";
+    if (!focused_) {
+      // No window manager: the window, once shown, is given the keyboard's focus itself.
+      std::string window = Shell(x + "xdotool search --sync --onlyvisible --pid " +
+                                 std::to_string(xterm_) + " 2>/dev/null | head -n 1");
+      while (!window.empty() && window.back() == '\n') window.pop_back();
+      focused_ = !window.empty() && Shell(x + "xdotool windowfocus " + window +
+                                          " >/dev/null 2>&1 && echo yes") == "yes\n";
+    }
+    return focused_ &&
+           Shell(x + "xdotool key --delay 20 " + names + " >/dev/null 2>&1 && echo yes") == "yes\n";
+  }
+
+ private:
+  static pid_t Spawn(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-  };
-  // The X server picks a free display number itself and says which on a pipe.
-  int number_pipe[2];
-  ASSERT_EQ(::pipe(number_pipe), 0);
-  const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
-                              "1024x768x24", "-nolisten", "tcp"});
-  ::close(number_pipe[1]);
-  ASSERT_GT(server, 0);
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  } server_reaper{server};
-  std::string number;
-  pollfd readable{number_pipe[0], POLLIN, 0};
-  char digit = 0;
-  while (::poll(&readable, 1, 10000) > 0 && ::read(number_pipe[0], &digit, 1) == 1 && digit != '\n')
-    number += digit;
-  ::close(number_pipe[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
+  }
+
+  pid_t server_ = 0;
+  pid_t xterm_ = 0;
+  std::string display_;
+  bool focused_ = false;
+};
+
+// xterm under a virtual X server, as Debian has it (no window operations): it starts at 80x24
+// and the program runs there at once.
+TEST_F(OtherTerminalsTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
+  if (!Have("xterm") || !Have("Xvfb"))
+    GTEST_SKIP() << "xterm and Xvfb are not installed (Debian: xterm, xvfb)";
   const std::string d = dir.string();
-  const pid_t xterm =
-      spawn({"xterm", "-display", display, "-geometry", "80x24", "-e", "sh", "-c",
-             "cd " + Quote(d) + " && stty size > before && stty -g > modes && " +
-                 Quote(INDEMNITY_BINARY) + " 2> stderr; echo $? > status; sleep 600"});
-  ASSERT_GT(xterm, 0);
-  Reaper xterm_reaper{xterm};
+  Xterm xterm("cd " + Quote(d) + " && stty size > before && stty -g > modes && " +
+                  Quote(INDEMNITY_BINARY) + " 2> stderr; echo $? > status; sleep 600",
+              "80x24");
+  ASSERT_TRUE(xterm.Started()) << "Xvfb or xterm did not start";
   int pid = 0;
-  ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(xterm, "indemnity")) != 0; }, 10000ms));
+  ASSERT_TRUE(WaitFor([&] { return (pid = Descendant(xterm.Pid(), "indemnity")) != 0; }, 10000ms));
   const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
   // Running with its terminal taken (the modes changed), in the window as it was.
   EXPECT_TRUE(
@@ -454,6 +542,55 @@ TEST_F(OtherTerminalsTest, InAnXtermOf80x24TheProgramRunsAtOnce) {
       WaitFor([&] { return fs::exists(dir / "status") && !Slurp(dir / "status").empty(); }));
   EXPECT_EQ(Slurp(dir / "status"), "0\n");
   EXPECT_EQ(Slurp(dir / "stderr"), "");
+}
+
+// The worked example typed on xterm's keypad alone (its digits, its Enter at both waits, after
+// every figure and after the answer): the same screen, report and exit as on the main keys.
+// What xterm was sent is read back through a model terminal, cell by cell.
+TEST_F(OtherTerminalsTest, InAnXtermTheWorkedExampleTypedOnTheKeypadAlone) {
+  if (!Have("xterm") || !Have("Xvfb") || !Have("xdotool"))
+    GTEST_SKIP() << "xterm, Xvfb or xdotool is not installed (Debian: xterm, xvfb, xdotool)";
+  const std::string d = dir.string();
+  Xterm xterm(
+      "cd " + Quote(d) + " && " + Quote(INDEMNITY_FILE) + " 2> stderr; echo $? > status; sleep 600",
+      "80x25", dir / "raw");
+  ASSERT_TRUE(xterm.Started()) << "Xvfb or xterm did not start";
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "raw").find("Press RETURN") != std::string::npos; },
+                      10000ms));
+  ASSERT_TRUE(
+      xterm.Keys("KP_Enter KP_Enter KP_1 KP_0 KP_0 KP_0 KP_0 KP_0 KP_Enter KP_1 KP_Enter "
+                 "KP_0 KP_Enter KP_0 KP_Enter y KP_Enter"))
+      << "xdotool could not type into the xterm";
+  ASSERT_TRUE(
+      WaitFor([&] { return fs::exists(dir / "status") && !Slurp(dir / "status").empty(); }));
+  EXPECT_EQ(Slurp(dir / "status"), "0\n");
+  EXPECT_EQ(Slurp(dir / "stderr"), "");
+  const std::string end = "\r\n";
+  EXPECT_EQ(Slurp(dir / "lpt1.prn"),
+            "Basic premium per Principal = \x9c  4950.00" + end +
+                "Times  1   Principals =       \x9c  4950.00" + end +
+                "Reduction of ten percent for" + end +
+                "employee ratio of less than 2:1 - \x9c   495.00" + end +
+                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
+                "This shows you the basic premium. It does not take account of such" + end +
+                "things as claims experience loading which will be calculated from" + end +
+                "information which you probably do not have." + end + "\x0c" + end);
+  // The log is written as xterm reads: wait until the run's end bytes are in it.
+  ASSERT_TRUE(
+      WaitFor([&] { return Slurp(dir / "raw").find("\x1b[?1l\x1b>") != std::string::npos; }));
+  testing::TerminalModel model;
+  model.Feed(Slurp(dir / "raw"));
+  const Screen last = AfterTheAnswer(ExampleOneQuestion(), "y");
+  for (int row = 1; row <= 24; ++row) {
+    std::u32string shown, expected;
+    for (int column = 1; column <= 80; ++column) {
+      shown += model.At(row, column).glyph;
+      expected += GlyphOf(static_cast<std::uint8_t>(last[row - 1][column - 1]));
+    }
+    EXPECT_TRUE(shown == expected) << "row " << row;
+  }
+  EXPECT_FALSE(model.KeypadApplication());
+  EXPECT_FALSE(model.CursorKeysApplication());
 }
 
 }  // namespace

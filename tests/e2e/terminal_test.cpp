@@ -198,6 +198,8 @@ TEST_F(TerminalTest, EditingKeysAtAPrompt) {
   session->Keys({"BSpace"});
   session->Type("45");
   session->Keys({"Escape"});
+  // A person's next key comes after the escape delay; at once, it would be Alt with it.
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN" + std::string(67, ' ')));
   session->Type("6");
   session->Keys({"C-c", "Right", "F1"});
   session->Type("\xc2\xa3");
@@ -205,6 +207,96 @@ TEST_F(TerminalTest, EditingKeysAtAPrompt) {
   ExpectCursor(21, 19);
   session->Keys({"Enter"});
   ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+}
+
+// The keypad alone, in tmux (which sends its Enter as a line feed unless asked for the keypad's
+// application mode): its Enter at both waits, after every figure and after the answer, its
+// digits for the figures. The same screens, report and end as on the main keys.
+TEST_F(TerminalTest, TheWorkedExampleTypedOnTheKeypadAlone) {
+  Start(80, 25, "", INDEMNITY_FILE);
+  WaitForFirstWait();
+  EXPECT_TRUE(session->TerminalModes().keypad);
+  session->Keys({"KPEnter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  ExpectTerminal(AdvertScreen(BuiltAddress()));
+  session->Keys({"KPEnter"});
+  ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
+  const auto on_the_keypad = [this](const std::string& figure) {
+    std::vector<std::string> keys;
+    for (const char digit : figure) keys.push_back(std::string("KP") + digit);
+    keys.push_back("KPEnter");
+    session->Keys(keys);
+  };
+  for (const char* figure : {"100000", "1", "0"}) on_the_keypad(figure);
+  ASSERT_TRUE(session->WaitForRow(17, "     Number of part time employees"));
+  ExpectTerminal(InputScreen({"100000", "1", "0"}));
+  on_the_keypad("0");
+  ASSERT_TRUE(session->WaitForRow(24, "Do you want a print"));
+  ExpectTerminal(ExampleOneQuestion());
+  session->Type("y");
+  session->Keys({"KPEnter"});
+  ExpectEnded();
+  const auto rows = session->Screen();
+  const Screen last = AfterTheAnswer(ExampleOneQuestion(), "y");
+  for (std::size_t i = 0; i < 24; ++i)
+    EXPECT_EQ(rows[i], Utf8FromCodePage(last[i])) << "row " << i + 1;
+  const std::string end = "\r\n";
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
+            "Basic premium per Principal = \x9c  4950.00" + end +
+                "Times  1   Principals =       \x9c  4950.00" + end +
+                "Reduction of ten percent for" + end +
+                "employee ratio of less than 2:1 - \x9c   495.00" + end +
+                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
+                "This shows you the basic premium. It does not take account of such" + end +
+                "things as claims experience loading which will be calculated from" + end +
+                "information which you probably do not have." + end + "\x0c" + end);
+}
+
+// The keypad's other keys: its signs are characters, and a Break keeps what it typed.
+TEST_F(TerminalTest, TheKeypadsSignsAreCharacters) {
+  Start();
+  WaitForFirstWait();
+  session->Keys({"KP1", "KP.", "KP+", "KP-", "KP*", "KP/", "KP9"});
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 1.+-*/9"));
+  ExpectCursor(21, 21);
+  session->Keys({"C-\\"});
+  ExpectEnded();
+}
+
+// Alt with a letter, as a terminal sends it (ESC and the letter): one blank cell of code 0,
+// and nothing typed before it is erased; Backspace takes it away as one character.
+TEST_F(TerminalTest, AltWithALetterAddsOneCellOfCodeZero) {
+  Start();
+  WaitForFirstWait();
+  session->Type("12");
+  session->Keys({"M-a"});
+  session->Type("3");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12 3"));
+  ExpectCursor(21, 18);
+  session->Keys({"BSpace", "BSpace"});
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12" + std::string(65, ' ')));
+  ExpectCursor(21, 16);
+  session->Keys({"M-x", "Enter"});
+  ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
+  session->Keys({"C-\\"});
+  ExpectEnded();
+}
+
+// The Break key is the program's: a script that started it goes on once it has ended, and no
+// process but the program sees the key (a non-interactive dash would die of a quit signal).
+TEST_F(TerminalTest, ABreakEndsTheProgramAndTheScriptGoesOn) {
+  session = std::make_unique<TmuxSession>(
+      "cd " + Quote(dir.string()) + " && sh -c " +
+      Quote(Quote(INDEMNITY_BINARY) + " 2> stderr; printf \"after: %s\" $?; touch done") +
+      "; exec sleep 600");
+  WaitForFirstWait();
+  session->Type("12");
+  ASSERT_TRUE(session->WaitForRow(21, "Press RETURN 12"));
+  session->Keys({"C-\\"});
+  ASSERT_TRUE(session->WaitUntil([&] { return fs::exists(dir / "done"); }));
+  ASSERT_TRUE(session->WaitForRow(25, "after: 0"));
+  EXPECT_EQ(session->Screen()[20], Padded("Press RETURN 12"));
+  EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
 }
 
 TEST_F(TerminalTest, BreakWhileTypingEndsAtOnce) {

@@ -202,10 +202,11 @@ std::vector<std::string> TmuxSession::ScreenWithAttributes() {
 
 TmuxSession::Modes TmuxSession::TerminalModes() {
   std::istringstream values(
-      Tmux("display-message -p '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}'"));
-  int wrap = -1, upper = -1, lower = -1;
-  values >> wrap >> upper >> lower;
-  return Modes{wrap == 1, upper + 1, lower + 1};
+      Tmux("display-message -p '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower} "
+           "#{keypad_flag} #{keypad_cursor_flag}'"));
+  int wrap = -1, upper = -1, lower = -1, keypad = -1, cursor_keys = -1;
+  values >> wrap >> upper >> lower >> keypad >> cursor_keys;
+  return Modes{wrap == 1, upper + 1, lower + 1, keypad == 1, cursor_keys == 1};
 }
 
 TmuxSession::Cursor TmuxSession::CursorAt() {

@@ -44,6 +44,7 @@ class TmuxSession {
   struct Modes {
     bool autowrap;
     int scroll_top, scroll_bottom;
+    bool keypad, cursor_keys;  // the keypad's and the cursor keys' application modes
   };
   Modes TerminalModes();
   // Row and column of the cursor (1-based), and whether it is shown.

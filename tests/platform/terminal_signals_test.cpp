@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/port_wait.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 
@@ -24,9 +25,10 @@ namespace {
 
 // Runs `body` in a child process whose standard input and output are a fresh pseudo-terminal of
 // `columns` x `rows`; the child's wait status, or -1 when it did not end within ten seconds.
-// What the child sent to the terminal goes to `sent`.
+// What the child sent to the terminal goes to `sent`; `typed` is typed on it once the child has
+// sent its first bytes (the terminal is then in the program's modes).
 int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25,
-               std::string* sent = nullptr) {
+               std::string* sent = nullptr, const std::string& typed = "") {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
   const std::string slave_name = ::ptsname(master);
@@ -43,6 +45,7 @@ int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25
   }
   // Read what the child sends so that it never waits on a full terminal.
   int status = -1;
+  bool to_type = !typed.empty();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd output{master, POLLIN, 0};
@@ -50,6 +53,7 @@ int InTerminal(const std::function<int()>& body, int columns = 80, int rows = 25
       char bytes[256];
       const ssize_t n = ::read(master, bytes, sizeof bytes);
       if (sent != nullptr && n > 0) sent->append(bytes, static_cast<std::size_t>(n));
+      if (n > 0 && to_type) to_type = ::write(master, typed.data(), typed.size()) < 0;
     }
     if (::waitpid(child, &status, WNOHANG) == child) break;
     status = -1;
@@ -175,6 +179,71 @@ TEST(TerminalSignals, AWaitForKeysThatKeepsFailingEndsTheRun) {
   EXPECT_EQ(ExitStatus(status), 0);
 }
 
+// The Break key (Ctrl-\) is read from the keys, by the break flag's look and by the printer's
+// waits as by the wait for a key: it never signals (the terminal's signal characters are off),
+// never enters the key queue, and the keys typed before it stay in the queue.
+TEST(TerminalSignals, TheBreakKeyIsReadFromTheKeys) {
+  enum Look { kBreakFlag, kPortWait, kWaitForKey };
+  struct Case {
+    const char* name;
+    std::string typed;
+    Look look;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"no break, at the break flag", "12", kBreakFlag, false},
+      {"no break, at a printer's wait", "12", kPortWait, false},
+      {"a break at the break flag", "12\x1c", kBreakFlag, true},
+      {"a break at a printer's wait", "12\x1c", kPortWait, true},
+      {"a break in the wait for a key", "12\x1c", kWaitForKey, true},
+      {"a break amid a sequence", "12\x1b[\x1c", kBreakFlag, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Look look = c.look;
+    const bool broken = c.broken;
+    const int status = InTerminal(
+        [look, broken] {
+          Signals& signals = Signals::Process();
+          auto terminal = OpenTerminal();
+          if (!terminal) return 1;
+          termios modes{};
+          if (::tcgetattr(0, &modes) != 0 || (modes.c_lflag & ISIG) != 0) return 2;
+          // Set once the break has been looked for: the wait would sleep, the queue is empty.
+          bool emptied = false;
+          std::function<void()> at_sleep;
+          TerminalKeys keys(
+              *terminal, signals, TerminalCharset(), [&] { at_sleep ? at_sleep() : void(); },
+              nullptr);
+          pollfd input{0, POLLIN, 0};
+          if (::poll(&input, 1, 5000) != 1) return 3;
+          ::poll(nullptr, 0, 50);  // the rest of what was typed
+          bool found = false;
+          if (look == kBreakFlag) {
+            SignalBreakFlag flag(signals);
+            found = flag.TakePending();
+          } else if (look == kPortWait) {
+            found = SignalledPortWait().break_struck();
+            signals.TakeBreak();
+          } else {
+            // A Break typed with keys wins over them: the wait stops for the break at once.
+            found = !keys.WaitForKey().has_value() && signals.TakeBreak();
+          }
+          if (found != broken) return 4;
+          // The keys typed before the Break are in the queue, in order, and nothing after them.
+          at_sleep = [&] {
+            emptied = true;
+            signals.RaiseBreak();
+          };
+          if (keys.WaitForKey() != Key{'1', 0} || keys.WaitForKey() != Key{'2', 0}) return 5;
+          if (emptied || keys.WaitForKey().has_value() || !emptied) return 6;
+          return 0;
+        },
+        80, 25, nullptr, c.typed);
+    EXPECT_EQ(ExitStatus(status), 0);
+  }
+}
+
 // Once the screen is drawn the run ends with the cursor below it: at row 25, column 1, or on a
 // terminal of 24 rows on a fresh row after one scroll; the cursor is shown again last.
 TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
@@ -200,7 +269,53 @@ TEST(TerminalEnd, TheCursorEndsBelowTheScreen) {
     EXPECT_EQ(ExitStatus(status), 0);
     ASSERT_GE(output.size(), c.ending.size());
     EXPECT_EQ(output.substr(output.size() - c.ending.size()), c.ending);
-    EXPECT_NE(output.find("\x1b[0m\x1b[r\x1b[?7h"), std::string::npos) << output;
+    EXPECT_NE(output.find("\x1b[0m\x1b[r\x1b[?1l\x1b>\x1b[?7h"), std::string::npos) << output;
+  }
+}
+
+// Every byte of the start and of the end: each mode set at the start is undone at the end, the
+// keypad's application mode too where the entry has it (the Linux console's has none).
+TEST(TerminalEnd, TheStartAndEndBytesExactly) {
+  TerminalCapabilities linux_console;
+  linux_console.keypad_on.clear();
+  linux_console.keypad_off.clear();
+  TerminalCapabilities rxvt;
+  rxvt.keypad_on = "\x1b=";
+  rxvt.keypad_off = "\x1b>";
+  struct Case {
+    const char* name;
+    TerminalCapabilities capabilities;
+    std::string keypad_on, keypad_off;
+  };
+  const Case cases[] = {
+      {"xterm", {}, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+      {"linux", linux_console, "", ""},
+      {"rxvt", rxvt, "\x1b=", "\x1b>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string output;
+    const TerminalCapabilities capabilities = c.capabilities;
+    const int status = InTerminal(
+        [&capabilities] {
+          auto terminal = OpenTerminal(capabilities);
+          if (!terminal) return 1;
+          terminal->LimitScrollingToTheWindow();
+          terminal->ScreenDrawn();
+          terminal->Restore();
+          return 0;
+        },
+        80, 25, &output);
+    EXPECT_EQ(ExitStatus(status), 0);
+    const std::string start = "\x1b[?25l\x1b[?7l" + c.keypad_on;  // cursor hidden, no wrap
+    const std::string region =
+        "\x1b"
+        "7"
+        "\x1b[1;24r"
+        "\x1b"
+        "8";  // the cursor kept
+    const std::string end = "\x1b[0m\x1b[r" + c.keypad_off + "\x1b[?7h\x1b[25H\x1b[?25h";
+    EXPECT_EQ(output, start + region + end);
   }
 }
 
@@ -247,7 +362,7 @@ TEST(TerminalEnd, WhatTheEntryLacksIsNotSent) {
       },
       80, 25, &output);
   EXPECT_EQ(ExitStatus(status), 0);
-  EXPECT_EQ(output, "\x1b[?7l\x1b[?7h\x1b[25H");
+  EXPECT_EQ(output, "\x1b[?7l\x1b[?1h\x1b=\x1b[?1l\x1b>\x1b[?7h\x1b[25H");
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class ModelOutput : public TerminalOutput {
 const std::string kStartBytes =
     "\x1b[?25l"   // hide the cursor
     "\x1b[?7l"    // no automatic wrap
+    "\x1b[?1h"    // the cursor keys' and
+    "\x1b="       // the keypad's application modes
     "\x1b[6n"     // where is the cursor?
     "\0337"       // ESC 7: keep the cursor
     "\x1b[1;24r"  // the scroll region rows 1-24
@@ -46,6 +48,8 @@ const std::string kStartBytes =
 const std::string kEndBytes =
     "\x1b[0m"     // colours reset
     "\x1b[r"      // the whole screen scrolls
+    "\x1b[?1l"    // the cursor keys' and
+    "\x1b>"       // the keypad's normal modes
     "\x1b[?7h"    // automatic wrap
     "\x1b[25H"    // the cursor below the screen
     "\x1b[?25h";  // and shown
@@ -162,9 +166,15 @@ TEST(HeldFrames, EveryWaitShowsTheGridOnEveryKindOfTerminal) {
   };
   const Kind kinds[] = {
       {"xterm", {}},
-      {"no background colour erase (GNU screen)", {false, true, true, false, true}},
-      {"no erase to row end, no relative moves", {true, false, false, true, true}},
-      {"no scroll region", {false, false, false, false, false}},
+      {"no background colour erase (GNU screen)",
+       {.background_colour_erase = false, .bright_colours = false}},
+      {"no erase to row end, no relative moves", {.erase_line = false, .relative_moves = false}},
+      {"no scroll region",
+       {.background_colour_erase = false,
+        .erase_line = false,
+        .relative_moves = false,
+        .bright_colours = false,
+        .scroll_region = false}},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -180,7 +190,8 @@ TEST(HeldFrames, EveryWaitShowsTheGridOnEveryKindOfTerminal) {
 // A terminal of 24 rows shows rows 1 to 24 exactly at every wait, and nothing is drawn on the
 // row it lacks (a painted blank there would land on row 24).
 TEST(HeldFrames, OnATerminalOf24RowsEveryWaitShowsRows1To24) {
-  const TerminalCapabilities kinds[] = {{}, {false, true, true, false, true}};
+  const TerminalCapabilities kinds[] = {
+      {}, {.background_colour_erase = false, .bright_colours = false}};
   for (const TerminalCapabilities& kind : kinds) {
     SCOPED_TRACE(kind.background_colour_erase ? "xterm" : "GNU screen");
     HeldRun run(kind, 24);
@@ -207,7 +218,7 @@ TEST(HeldFrames, ATerminalWithoutColoursOrCursorHidingIsSentNeither) {
 TEST(HeldFrames, WithoutBackgroundColourEraseClearedCellsArePaintedBlack) {
   TerminalModel model(false);
   ModelOutput output(model);
-  TerminalDisplay display(output, TerminalCapabilities{false, true, true, true, true});
+  TerminalDisplay display(output, TerminalCapabilities{.background_colour_erase = false});
   TextScreen screen(display, [] {});
   screen.ClearScreen();
   for (int row = 1; row <= kRows; ++row)

@@ -72,6 +72,9 @@ class TerminalModel {
   bool CursorVisible() const { return cursor_visible_; }
   // Bytes the model did not understand (a renderer fault if the renderer sent them).
   const std::string& Unknown() const { return unknown_; }
+  // The keypad's and the cursor keys' application modes (ESC =, ESC [ ? 1 h).
+  bool KeypadApplication() const { return keypad_application_; }
+  bool CursorKeysApplication() const { return cursor_keys_application_; }
 
  private:
   static std::size_t Index(int row, int column) {
@@ -95,6 +98,8 @@ class TerminalModel {
         } else if (byte == '8') {
           row_ = saved_row_;
           column_ = saved_column_;
+        } else if (byte == '=' || byte == '>') {
+          keypad_application_ = byte == '=';
         } else {
           unknown_ += "ESC ";
           unknown_ += static_cast<char>(byte);
@@ -172,6 +177,8 @@ class TerminalModel {
         cursor_visible_ = true;
       else if (parameters_ == "?25" && final_byte == 'l')
         cursor_visible_ = false;
+      else if (parameters_ == "?1" && (final_byte == 'h' || final_byte == 'l'))
+        cursor_keys_application_ = final_byte == 'h';
       else if (parameters_ != "?7")
         unknown_ += "CSI " + parameters_ + final_byte + " ";
       return;
@@ -254,6 +261,8 @@ class TerminalModel {
   bool blink_ = false, bold_ = false;
   bool cursor_visible_ = true;
   std::string unknown_;
+  bool keypad_application_ = false;
+  bool cursor_keys_application_ = false;
 };
 
 }  // namespace indemnity::testing
