@@ -213,17 +213,12 @@ void Terminal::UpdateEndBytes() {
 }
 
 void Terminal::WaitWritable(long long deadline, bool keys) {
-  const sigset_t watched = Signals::Watched();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &watched, &previous);
   int timeout = -1;
   if (deadline != 0) timeout = static_cast<int>(std::max(0LL, deadline - NowMs()));
   pollfd waits[2] = {{output_, POLLOUT, 0}, {InputDescriptor(), POLLIN, 0}};
   const pollfd& out = waits[0];
-  timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
-  const int ready = ::ppoll(waits, keys ? 2 : 1, timeout < 0 ? nullptr : &limit, &previous);
+  const int ready = Signals::Wait(std::span(waits, keys ? 2 : 1), timeout);
   const int wait_error = errno;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A wait that fails for any reason but a signal fails again: the terminal counts as gone.
   if (ready < 0 && wait_error != EINTR) gone_ = true;
   if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;
