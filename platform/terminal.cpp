@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "platform/clock.h"
 #include "terminal/sequences.h"
 
 namespace indemnity::platform {
@@ -43,12 +43,6 @@ bool SetModes(const termios& modes) {
 }
 
 }  // namespace
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void Terminal::RestoreInHaste() {
   if (!g_has_original) return;

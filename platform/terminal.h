@@ -77,8 +77,6 @@ class Terminal final : public TerminalOutput {
   long long stop_deadline_ = 0;  // once told to stop: when output stops being waited for
 };
 
-long long NowMs();
-
 // The break flag of the real program: the Break key (Ctrl-\) typed so far, SIGQUIT, SIGINT,
 // SIGTERM, SIGHUP.
 class SignalBreakFlag : public BreakFlag {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "terminal/sequences.h"
 
 namespace indemnity::platform {
