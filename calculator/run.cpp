@@ -11,8 +11,8 @@ AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines
   return address;
 }
 
-int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending) {
-  return RunProgram(
+void RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending) {
+  RunProgram(
       devices,
       [&address](Program& program) {
         Calculator calculator(program, address);

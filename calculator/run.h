@@ -13,9 +13,9 @@ namespace indemnity {
 // The advert's address lines as the build gives them (UTF-8), in code page 437.
 AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines);
 
-// Start-up, the main sequence and the end, on `devices`; the exit status. `ending`, when given,
-// receives how the run ended.
-int RunCalculator(const Devices& devices, const AdvertAddress& address,
-                  RunEnding* ending = nullptr);
+// Start-up, the main sequence and the end, on `devices`. `ending`, when given, receives how the
+// run ended.
+void RunCalculator(const Devices& devices, const AdvertAddress& address,
+                   RunEnding* ending = nullptr);
 
 }  // namespace indemnity

@@ -88,13 +88,12 @@ int Run() {
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
   RunEnding ending;
-  const int status =
-      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
+  RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
   std::fputs(platform::EndingLine(ending, *printer).c_str(), stderr);
-  return status;
+  return 0;
 }
 
 }  // namespace

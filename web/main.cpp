@@ -6,8 +6,8 @@
 #include "web/page_devices.h"
 
 // One run, from start-up to its end, with the page's cursor where the last run left it;
-// called by the page's script, which waits for it to end. The exit status.
-extern "C" int indemnity_run(int cursor_row, int cursor_column) {
+// called by the page's script, which waits for it to end.
+extern "C" void indemnity_run(int cursor_row, int cursor_column) {
   using namespace indemnity;
   web::PageScreen screen;
   web::WebDisplay display(screen);
@@ -16,5 +16,5 @@ extern "C" int indemnity_run(int cursor_row, int cursor_column) {
   web::PageReport report;
   web::WebPrinterPort printer(report);
   const Devices devices{display, keys, break_flag, printer, cursor_row, cursor_column};
-  return RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
+  RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
 }

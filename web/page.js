@@ -404,7 +404,7 @@
     running = true;
     keysFrom.focus();
     try {
-      await module.ccall('indemnity_run', 'number', ['number', 'number'],
+      await module.ccall('indemnity_run', null, ['number', 'number'],
                          [cursorState.row, cursorState.column], {async: true});
     } catch (error) {
       status.textContent = 'The calculator stopped: ' + error;

@@ -79,7 +79,6 @@ TEST(Dialogue, ResultsWithAReductionAtTheQuestionAndAfterANo) {
   EXPECT_EQ(result.cursor.row, 24);
   EXPECT_EQ(result.cursor.column, 1);
   EXPECT_TRUE(result.cursor.visible);
-  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(rig.printer.bytes, "");
 }
 
@@ -148,7 +147,6 @@ TEST(Dialogue, ZeroPrincipalsReportOnRowTwoOfTheClearedScreen) {
   ExpectScreen(Of(result.screen), s);
   EXPECT_EQ(result.cursor.row, 2);
   EXPECT_EQ(result.cursor.column, 27);
-  EXPECT_EQ(result.status, 0);
 }
 
 TEST(Dialogue, AnOverflowingFigureReportsAtItsStoreOnTheInputScreen) {
@@ -186,7 +184,6 @@ TEST(Dialogue, BreakAtAWaitEndsAtOnceLeavingTheTypedText) {
   EXPECT_EQ(result.cursor.row, 24);
   EXPECT_EQ(result.cursor.column, 16);
   EXPECT_EQ(rig.keys.discarded, 3u);
-  EXPECT_EQ(result.status, 0);
 }
 
 TEST(Dialogue, BreakWhileCalculatingStopsBeforeTheFirstResult) {
@@ -197,7 +194,6 @@ TEST(Dialogue, BreakWhileCalculatingStopsBeforeTheFirstResult) {
   };
   const auto result = RunWhole(rig);
   ExpectScreen(Of(result.screen), Blank());
-  EXPECT_EQ(result.status, 0);
 }
 
 TEST(Dialogue, TheErrorReportForNineHasItsBlanks) {
