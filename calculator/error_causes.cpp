@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "calculator/error_causes.h"
 
-#include "errors/error_numbers.h"
 #include "calculator/locations.h"
+#include "errors/error_numbers.h"
 
 namespace indemnity {
 namespace {

@@ -98,8 +98,8 @@ void CheckStartMemory() {
   // Far more than a run takes (its heap stays below a few hundred KiB), far less than any
   // machine lacks.
   constexpr std::size_t kStartHeadroom = std::size_t{1} << 20;
-  void* reserve = ::mmap(nullptr, kStartHeadroom, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* reserve =
+      ::mmap(nullptr, kStartHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserve == MAP_FAILED) throw std::bad_alloc();
   ::munmap(reserve, kStartHeadroom);
 }

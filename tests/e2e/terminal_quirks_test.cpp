@@ -321,9 +321,9 @@ TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
   const fs::path locales = dir / "locales";
   fs::create_directories(locales);
   // localedef leaves an empty directory behind when it fails: only its exit status tells.
-  const std::string made = Shell("localedef -i en_GB -f ISO-8859-1 " +
-                                 Quote((locales / "en_GB.ISO-8859-1").string()) +
-                                 " 2>&1; echo \"exit status $?\"");
+  const std::string made =
+      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+            " 2>&1; echo \"exit status $?\"");
   if (!made.ends_with("exit status 0\n"))
     GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
   // A terminal with background colour erase, so that no painted blanks come between the
