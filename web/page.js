@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the calculator: the 80x25 screen in the DOM, the keyboard (a hardware one on
 // the screen, a phone's through a hidden text input), the Break key and button, what a screen
 // reader announces, the print view of the report and the end of a run.
