@@ -7,6 +7,7 @@
 #include "errors/run_time_error.h"
 #include "numeric/format_free.h"
 #include "numeric/format_picture.h"
+#include "screen/control_codes.h"
 
 namespace indemnity {
 
@@ -55,8 +56,8 @@ void PrinterChannel::WriteUsing(std::string_view picture, Extended value, int lo
 }
 
 void PrinterChannel::EndLine(int location) {
-  Transmit(0x0D, location);
-  Transmit(0x0A, location);
+  Transmit(control::kCarriageReturn, location);
+  Transmit(control::kLineFeed, location);
   column_ = 0;
 }
 

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "screen/code_page.h"
+#include "screen/control_codes.h"
 
 namespace indemnity::platform {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEsc = control::kEscape;
 constexpr std::size_t kLongestSequence = 32;
 
 Key Scan(std::uint8_t scan) { return Key{0, scan}; }
@@ -199,7 +200,7 @@ void KeyParser::Sequence(std::uint8_t byte, std::vector<Key>& keys) {
 void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
   if (byte == kEsc) {
     state_ = State::kEscape;
-  } else if (byte == 0x7F || byte == 0x08) {
+  } else if (byte == 0x7F || byte == control::kBackspace) {
     keys.push_back(kBackspaceKey);
   } else if (byte == 0) {
     keys.push_back(Key{0, scan::kAt});

@@ -8,22 +8,9 @@
 #include "errors/run_time_error.h"
 #include "numeric/format_free.h"
 #include "numeric/format_picture.h"
+#include "screen/control_codes.h"
 
 namespace indemnity {
-namespace {
-
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kHome = 11;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
-
-}  // namespace
 
 TextScreen::TextScreen(Display& display, std::function<void()> check_break)
     : display_(display), check_break_(std::move(check_break)) {}
@@ -91,7 +78,10 @@ void TextScreen::WriteUsing(std::string_view picture, Extended value) {
   WriteText(result.text);
 }
 
-void TextScreen::EndLine() { WriteChars("\r"); }
+void TextScreen::EndLine() {
+  const char line_end = control::kCarriageReturn;
+  WriteChars(std::string_view(&line_end, 1));
+}
 
 void TextScreen::SetCursorVisible(bool visible) {
   visible_ = visible;
@@ -144,6 +134,7 @@ void TextScreen::WriteByte(std::uint8_t byte, bool last) {
     row_ = kWindowRows;
     column_ = 1;
   }
+  using namespace control;
   switch (byte) {
     case kBell:
       display_.Bell();
