@@ -6,9 +6,8 @@
 
 #include "errors/error_numbers.h"
 #include "errors/run_time_error.h"
-#include "numeric/format_free.h"
-#include "numeric/format_picture.h"
 #include "screen/control_codes.h"
+#include "screen/output_item.h"
 
 namespace indemnity {
 
@@ -54,8 +53,9 @@ void TextScreen::Locate(int row, int column) {
   column_ = column;
 }
 
+// Column 0 (a scroll owed) counts as a line with nothing on it yet.
 void TextScreen::FitItem(std::size_t length) {
-  if (length <= kColumns && column_ + static_cast<int>(length) - 1 > kColumns) EndLine();
+  if (EndsLineFirst(column_ - 1, length, kColumns)) EndLine();
 }
 
 void TextScreen::WriteText(std::string_view text) {
@@ -66,14 +66,14 @@ void TextScreen::WriteText(std::string_view text) {
 
 void TextScreen::WriteNumber(Extended value) {
   check_break_();
-  const auto text = FormatFree(value);
-  if (!text) RunTimeError(kOverflowError, location::kScreenNumber);
-  FitItem(text->size());
-  WriteChars(*text);
+  const PictureResult item = FreeNumberItem(value);
+  if (item.error != 0) RunTimeError(item.error, location::kScreenNumber);
+  FitItem(item.text.size());
+  WriteChars(item.text);
 }
 
 void TextScreen::WriteUsing(std::string_view picture, Extended value) {
-  const PictureResult result = FormatPicture(picture, value);
+  const PictureResult result = PictureItem(picture, value);
   if (result.error != 0) RunTimeError(result.error, location::kScreenPicture);
   WriteText(result.text);
 }
