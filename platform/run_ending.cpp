@@ -8,8 +8,7 @@ namespace indemnity::platform {
 
 std::string EndingLine(const RunEnding& ending, const PrinterPort& printer) {
   std::string words;
-  if (ending.error == kOutOfPaperError || ending.error == kDeviceIoError ||
-      ending.error == kDeviceTimeOutError) {
+  if (IsPrinterError(ending.error)) {
     words = printer.Explanation();
     if (words.empty()) words = ErrorCause(ending.error, ending.location);
   } else if (ending.error != 0) {

@@ -109,6 +109,19 @@ TEST_F(PrinterChannelTest, StatusFlagsGiveTheirErrorsOutOfPaperFirst) {
   }
 }
 
+// Every fault a port status gives is a printer error, and nothing else is.
+TEST(PrinterErrors, ArePortFaultsOnly) {
+  for (int error = 0; error < 256; ++error)
+    EXPECT_EQ(IsPrinterError(error), error == 24 || error == 27 || error == 57) << error;
+  for (int flags = 1; flags < 8; ++flags) {
+    const PortStatus status{.time_out = (flags & 1) != 0,
+                            .io_error = (flags & 2) != 0,
+                            .out_of_paper = (flags & 4) != 0};
+    EXPECT_TRUE(IsPrinterError(PortError(status))) << flags;
+  }
+  EXPECT_EQ(PortError(PortStatus{}), 0);
+}
+
 TEST_F(PrinterChannelTest, AFaultStopsTheItemAndKeepsWhatWasSent) {
   port.fail_at = 3;
   port.failure.io_error = true;
