@@ -87,7 +87,8 @@ void Calculator::ShowIncrease() {
 
 void Calculator::AskForPrint() {
   try {
-    PrintAnswer = program_.input.InputText(text::kPrintQuestion, InputOptions{false, false});
+    PrintAnswer = program_.input.InputText(
+        text::kPrintQuestion, InputOptions{.no_question_mark = false, .no_line_end = false});
     PrintAnswer = UpperCase(PrintAnswer);
   } catch (const std::bad_alloc&) {
     RunTimeError(kOutOfStringSpaceError, location::kPrintAnswerStore);

@@ -41,7 +41,8 @@ void RunProgram(const Devices& devices, const std::function<void(Program&)>& mai
   // A print job that the printer did not take is reported like any printer fault.
   const int handed_over = PortError(devices.printer_port.Finish());
   if (ended.normal && handed_over != 0) {
-    ended = RunEnding{false, handed_over, program.printer.LastLocation()};
+    ended = RunEnding{
+        .normal = false, .error = handed_over, .location = program.printer.LastLocation()};
     WriteErrorReport(program.screen, ended.error, ended.location);
   }
   program.screen.CloseScreen();

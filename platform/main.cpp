@@ -85,7 +85,12 @@ int Run() {
   // bottom row, where a shell leaves its prompt.
   keys.AskCursor();
   terminal->LimitScrollingToTheWindow();
-  Devices devices{display, keys, break_flag, shown_printer, 25, 1};
+  Devices devices{.display = display,
+                  .keys = keys,
+                  .break_flag = break_flag,
+                  .printer_port = shown_printer,
+                  .cursor_row = 25,
+                  .cursor_column = 1};
 
   RunEnding ending;
   RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);

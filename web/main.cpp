@@ -15,6 +15,11 @@ extern "C" void indemnity_run(int cursor_row, int cursor_column) {
   web::PageBreakFlag break_flag;
   web::PageReport report;
   web::WebPrinterPort printer(report);
-  const Devices devices{display, keys, break_flag, printer, cursor_row, cursor_column};
+  const Devices devices{.display = display,
+                        .keys = keys,
+                        .break_flag = break_flag,
+                        .printer_port = printer,
+                        .cursor_row = cursor_row,
+                        .cursor_column = cursor_column};
   RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress));
 }

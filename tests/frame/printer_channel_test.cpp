@@ -95,8 +95,12 @@ struct StatusCase {
 
 TEST_F(PrinterChannelTest, StatusFlagsGiveTheirErrorsOutOfPaperFirst) {
   const StatusCase cases[] = {
-      {{false, false, true}, 27}, {{false, true, false}, 57}, {{true, false, false}, 24},
-      {{true, false, true}, 27},  {{true, true, false}, 57},  {{true, true, true}, 27},
+      {{.out_of_paper = true}, 27},
+      {{.io_error = true}, 57},
+      {{.time_out = true}, 24},
+      {{.time_out = true, .out_of_paper = true}, 27},
+      {{.time_out = true, .io_error = true}, 57},
+      {{.time_out = true, .io_error = true, .out_of_paper = true}, 27},
   };
   for (const auto& c : cases) {
     CapturingPort failing;
