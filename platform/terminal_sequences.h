@@ -58,6 +58,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/control_codes.h"
+
 namespace indemnity::platform::sequence {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -76,11 +78,11 @@ constexpr std::string_view kWholeScrollRegion = "\x1b[r";
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 constexpr std::string_view kResetColours = "\x1b[0m";
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kBackspace = '\b';
-constexpr char kBell = '\a';
-constexpr char kEscape = '\x1b';
+constexpr char kCarriageReturn = control::kCarriageReturn;
+constexpr char kLineFeed = control::kLineFeed;
+constexpr char kBackspace = control::kBackspace;
+constexpr char kBell = control::kBell;
+constexpr char kEscape = control::kEscape;
 
 // ESC [ row ; column H, shortened where a number may be left out.
 void AppendCursorPosition(std::string& out, int row, int column);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "platform/text_document.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/text_document.h"
 
 namespace indemnity::platform {
 namespace {
