@@ -71,6 +71,17 @@ class Calculator {
     std::string_view ratio;
     bool increase;
   };
+  // Where a ratio block's lines go, the screen or the printer, each with its own places.
+  class RatioBlockOutput {
+   public:
+    virtual void Heading(std::string_view text) = 0;  // the heading and its line end
+    virtual void RatioText(std::string_view text) = 0;
+    virtual void Amount(Extended amount) = 0;    // the amount after the ratio text, the line end
+    virtual void Becomes(Extended premium) = 0;  // the new premium's line
+
+   protected:
+    ~RatioBlockOutput() = default;
+  };
   Single Width(Extended index);
   Single Rate(Extended index);
   // `target` = value rounded to single, then the end of that statement at `location`.
@@ -78,6 +89,9 @@ class Calculator {
   // A figure typed at `prompt`; `figure` names it for the words on one read in part.
   Single InputFigure(std::string_view prompt, std::string_view figure, int location);
   void WriteLines(std::initializer_list<std::string_view> lines);
+  // The steps of a ratio block, the same on the screen and the printer: the heading, the ratio
+  // and the amount, the premium adjusted (the statement ending at `adjustment`), the new one.
+  void RatioBlockSteps(const RatioBlock& block, RatioBlockOutput& out, int adjustment);
   void ShowRatioBlock(const RatioBlock& block, int location);
   void PrintRatioBlock(const RatioBlock& block, const location::ReportBlock& points);
   Extended AdjustmentAmount();

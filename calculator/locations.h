@@ -57,8 +57,24 @@ struct ReportBlock {
   int becomes_amount;
   int becomes_end;
 };
-constexpr ReportBlock kReportReduction = {211, 212, 213, 214, 215, 216, 217, 218, 219};
-constexpr ReportBlock kReportIncrease = {221, 222, 223, 224, 225, 226, 227, 228, 229};
+constexpr ReportBlock kReportReduction = {.heading = 211,
+                                          .heading_end = 212,
+                                          .ratio_text = 213,
+                                          .amount = 214,
+                                          .ratio_end = 215,
+                                          .adjustment = 216,
+                                          .becomes_text = 217,
+                                          .becomes_amount = 218,
+                                          .becomes_end = 219};
+constexpr ReportBlock kReportIncrease = {.heading = 221,
+                                         .heading_end = 222,
+                                         .ratio_text = 223,
+                                         .amount = 224,
+                                         .ratio_end = 225,
+                                         .adjustment = 226,
+                                         .becomes_text = 227,
+                                         .becomes_amount = 228,
+                                         .becomes_end = 229};
 
 constexpr int kReportGapEnds[3] = {231, 232, 233};
 constexpr int kReportNoteTexts[3] = {234, 236, 238};

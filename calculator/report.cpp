@@ -30,21 +30,35 @@ void Calculator::PrintReport() {
 }
 
 void Calculator::PrintRatioBlock(const RatioBlock& block, const location::ReportBlock& points) {
-  PrinterChannel& printer = program_.printer;
-  screen_.Locate(20, 6);
-  printer.WriteText(block.heading, points.heading);
-  printer.EndLine(points.heading_end);
-  printer.WriteText(block.ratio, points.ratio_text);
-  const Extended amount = AdjustmentAmount();
-  printer.WriteUsing(kAmountPicture, amount, points.amount);
-  printer.EndLine(points.ratio_end);
-  NumericFaults& n = program_.numeric;
-  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount),
-         points.adjustment);
-  screen_.Locate(22, 6);
-  printer.WriteText(text::kBecomes, points.becomes_text);
-  printer.WriteUsing(kAmountPicture, Premium, points.becomes_amount);
-  printer.EndLine(points.becomes_end);
+  // The report's lines under the location numbers of `points`; the screen's cursor is placed
+  // as the report goes (rows 20 and 22), as on the results screen.
+  class OnPrinter final : public RatioBlockOutput {
+   public:
+    OnPrinter(PrinterChannel& printer, TextScreen& screen, const location::ReportBlock& points)
+        : printer_(printer), screen_(screen), points_(points) {}
+    void Heading(std::string_view text) override {
+      screen_.Locate(20, 6);
+      printer_.WriteText(text, points_.heading);
+      printer_.EndLine(points_.heading_end);
+    }
+    void RatioText(std::string_view text) override { printer_.WriteText(text, points_.ratio_text); }
+    void Amount(Extended amount) override {
+      printer_.WriteUsing(kAmountPicture, amount, points_.amount);
+      printer_.EndLine(points_.ratio_end);
+    }
+    void Becomes(Extended premium) override {
+      screen_.Locate(22, 6);
+      printer_.WriteText(text::kBecomes, points_.becomes_text);
+      printer_.WriteUsing(kAmountPicture, premium, points_.becomes_amount);
+      printer_.EndLine(points_.becomes_end);
+    }
+
+   private:
+    PrinterChannel& printer_;
+    TextScreen& screen_;
+    const location::ReportBlock& points_;
+  } on_printer(program_.printer, screen_, points);
+  RatioBlockSteps(block, on_printer, points.adjustment);
 }
 
 void Calculator::PrintReduction() {

@@ -34,21 +34,46 @@ void Calculator::ShowResults() {
   screen_.EndLine();
 }
 
-void Calculator::ShowRatioBlock(const RatioBlock& block, int location) {
-  screen_.Locate(20, 6);
-  screen_.WriteText(block.heading);
-  screen_.EndLine();
-  screen_.Locate(21, 6);
-  screen_.WriteText(block.ratio);
+void Calculator::RatioBlockSteps(const RatioBlock& block, RatioBlockOutput& out, int adjustment) {
+  out.Heading(block.heading);
+  out.RatioText(block.ratio);
   const Extended amount = AdjustmentAmount();
-  screen_.WriteUsing(kAmountPicture, amount);
-  screen_.EndLine();
+  out.Amount(amount);
   NumericFaults& n = program_.numeric;
-  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount), location);
-  screen_.Locate(23, 6);
-  screen_.WriteText(text::kBecomes);
-  screen_.WriteUsing(kAmountPicture, Premium);
-  screen_.EndLine();
+  Assign(Premium, block.increase ? n.Add(Premium, amount) : n.Subtract(Premium, amount),
+         adjustment);
+  out.Becomes(Premium);
+}
+
+void Calculator::ShowRatioBlock(const RatioBlock& block, int location) {
+  // Rows 20, 21 and 23 of the results screen.
+  class OnScreen final : public RatioBlockOutput {
+   public:
+    explicit OnScreen(TextScreen& screen) : screen_(screen) {}
+    void Heading(std::string_view text) override {
+      screen_.Locate(20, 6);
+      screen_.WriteText(text);
+      screen_.EndLine();
+    }
+    void RatioText(std::string_view text) override {
+      screen_.Locate(21, 6);
+      screen_.WriteText(text);
+    }
+    void Amount(Extended amount) override {
+      screen_.WriteUsing(kAmountPicture, amount);
+      screen_.EndLine();
+    }
+    void Becomes(Extended premium) override {
+      screen_.Locate(23, 6);
+      screen_.WriteText(text::kBecomes);
+      screen_.WriteUsing(kAmountPicture, premium);
+      screen_.EndLine();
+    }
+
+   private:
+    TextScreen& screen_;
+  } on_screen(screen_);
+  RatioBlockSteps(block, on_screen, location);
 }
 
 void Calculator::ShowReduction() {
@@ -62,7 +87,8 @@ void Calculator::ShowIncrease() {
 
 void Calculator::AskForPrint() {
   try {
-    PrintAnswer = program_.input.InputText(text::kPrintQuestion, InputOptions{false, false});
+    PrintAnswer = program_.input.InputText(
+        text::kPrintQuestion, InputOptions{.no_question_mark = false, .no_line_end = false});
     PrintAnswer = UpperCase(PrintAnswer);
   } catch (const std::bad_alloc&) {
     RunTimeError(kOutOfStringSpaceError, location::kPrintAnswerStore);

@@ -11,9 +11,9 @@ AdvertAddress AdvertAddressFromUtf8(const std::array<std::string_view, 5>& lines
   return address;
 }
 
-int RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending,
-                  RunWords* words) {
-  return RunProgram(
+void RunCalculator(const Devices& devices, const AdvertAddress& address, RunEnding* ending,
+                   RunWords* words) {
+  RunProgram(
       devices,
       [&address, words](Program& program) {
         Calculator calculator(program, address, words);

@@ -7,7 +7,7 @@
 namespace indemnity {
 namespace {
 
-constexpr InputOptions kNoQuestionMark{true, false};
+constexpr InputOptions kNoQuestionMark{.no_question_mark = true, .no_line_end = false};
 constexpr std::string_view kPressReturn = "Press RETURN ";
 
 }  // namespace

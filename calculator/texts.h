@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "screen/control_codes.h"
+
 namespace indemnity::text {
 
 constexpr std::string_view kPerPrincipal = "Basic premium per Principal = \x9c";
@@ -19,6 +21,7 @@ constexpr std::string_view kClosingNote[3] = {
     "things as claims experience loading which will be calculated from",
     "information which you probably do not have."};
 constexpr std::string_view kPrintQuestion = "Do you want a print ? (Y/N) ";
-constexpr std::string_view kFormFeed = "\x0c";
+constexpr char kFormFeedCode = control::kFormFeed;
+constexpr std::string_view kFormFeed{&kFormFeedCode, 1};
 
 }  // namespace indemnity::text

@@ -12,8 +12,14 @@ constexpr int kSubscriptOutOfRangeError = 9;
 constexpr int kDivisionByZeroError = 11;  // zero divided by zero too
 constexpr int kTypeMismatchError = 13;    // a text field in a number's picture
 constexpr int kOutOfStringSpaceError = 14;
+// The printer's faults (the printer channel's port status).
 constexpr int kDeviceTimeOutError = 24;
 constexpr int kOutOfPaperError = 27;
 constexpr int kDeviceIoError = 57;
+
+// Whether `error` is one of the printer's faults.
+constexpr bool IsPrinterError(int error) {
+  return error == kDeviceTimeOutError || error == kOutOfPaperError || error == kDeviceIoError;
+}
 
 }  // namespace indemnity

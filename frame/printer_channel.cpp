@@ -5,8 +5,8 @@
 
 #include "errors/error_numbers.h"
 #include "errors/run_time_error.h"
-#include "numeric/format_free.h"
-#include "numeric/format_picture.h"
+#include "screen/control_codes.h"
+#include "screen/output_item.h"
 
 namespace indemnity {
 
@@ -31,8 +31,7 @@ void PrinterChannel::SendByte(std::uint8_t byte, int location) {
 }
 
 void PrinterChannel::SendItem(std::string_view text, int location) {
-  if (column_ + static_cast<int>(text.size()) > kPrinterWidth && text.size() <= kPrinterWidth)
-    EndLine(location);
+  if (EndsLineFirst(column_, text.size(), kPrinterWidth)) EndLine(location);
   for (const char c : text) SendByte(static_cast<std::uint8_t>(c), location);
 }
 
@@ -43,20 +42,20 @@ void PrinterChannel::WriteText(std::string_view text, int location) {
 
 void PrinterChannel::WriteNumber(Extended value, int location) {
   check_break_();
-  const auto text = FormatFree(value);
-  if (!text) RunTimeError(kOverflowError, location);
-  SendItem(*text, location);
+  const PictureResult item = FreeNumberItem(value);
+  if (item.error != 0) RunTimeError(item.error, location);
+  SendItem(item.text, location);
 }
 
 void PrinterChannel::WriteUsing(std::string_view picture, Extended value, int location) {
-  const PictureResult result = FormatPicture(picture, value);
+  const PictureResult result = PictureItem(picture, value);
   if (result.error != 0) RunTimeError(result.error, location);
   WriteText(result.text, location);
 }
 
 void PrinterChannel::EndLine(int location) {
-  Transmit(0x0D, location);
-  Transmit(0x0A, location);
+  Transmit(control::kCarriageReturn, location);
+  Transmit(control::kLineFeed, location);
   column_ = 0;
 }
 

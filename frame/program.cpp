@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "frame/program.h"
 
-#include <cstdio>
-
 #include "errors/run_time_error.h"
 #include "frame/program_end.h"
 #include "numeric/format_free.h"
 
 namespace indemnity {
-namespace {
-
-// The operating system and its memory: on this platform both checks always pass.
-bool OperatingSystemVersionSupported() { return true; }
-bool MemoryEnough() { return true; }
-
-}  // namespace
-
 Program::Program(const Devices& devices)
     : screen(devices.display, [this] { CheckBreak(); }),
       printer(devices.printer_port, [this] { CheckBreak(); }),
@@ -33,17 +23,9 @@ void WriteErrorReport(TextScreen& screen, int error, int location) {
   screen.WriteChars(FormatFree(location).value_or(""));
 }
 
-int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
-               RunEnding* ending) {
+void RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
+                RunEnding* ending) {
   RunEnding ended;
-  if (!OperatingSystemVersionSupported()) {
-    std::fputs("Requires DOS #2.XX/3.XX", stdout);
-    return 0;
-  }
-  if (!MemoryEnough()) {
-    std::fputs("Program too big to fit in memory", stdout);
-    return 0;
-  }
   Program program(devices);
   program.screen.OpenScreen(devices.cursor_row, devices.cursor_column);
   try {
@@ -59,12 +41,12 @@ int RunProgram(const Devices& devices, const std::function<void(Program&)>& main
   // A print job that the printer did not take is reported like any printer fault.
   const int handed_over = PortError(devices.printer_port.Finish());
   if (ended.normal && handed_over != 0) {
-    ended = RunEnding{false, handed_over, program.printer.LastLocation()};
+    ended = RunEnding{
+        .normal = false, .error = handed_over, .location = program.printer.LastLocation()};
     WriteErrorReport(program.screen, ended.error, ended.location);
   }
   program.screen.CloseScreen();
   if (ending != nullptr) *ending = ended;
-  return 0;
 }
 
 }  // namespace indemnity

@@ -55,9 +55,10 @@ struct RunEnding {
   int location = 0;
 };
 
-// Starts the run, enters `main_sequence` and ends the run however it ends; the exit status.
-// `ending`, when given, receives how it ended.
-int RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
-               RunEnding* ending = nullptr);
+// Starts the run, enters `main_sequence` and ends the run however it ends (the exit status is 0
+// in every case: the platform's program returns it). `ending`, when given, receives how it
+// ended.
+void RunProgram(const Devices& devices, const std::function<void(Program&)>& main_sequence,
+                RunEnding* ending = nullptr);
 
 }  // namespace indemnity

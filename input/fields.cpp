@@ -2,10 +2,10 @@
 #include "input/fields.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
+#include <cstdint>
 
 #include "numeric/parse_number.h"
+#include "screen/code_page.h"
 
 namespace indemnity {
 namespace {
@@ -57,18 +57,8 @@ std::string NextTextField(InputLine& line) {
 }
 
 std::string UpperCase(std::string_view text) {
-  static constexpr std::array<std::pair<unsigned char, unsigned char>, 7> kAccented = {
-      {{132, 142}, {148, 153}, {129, 154}, {130, 144}, {164, 165}, {134, 143}, {135, 128}}};
   std::string upper(text);
-  for (char& c : upper) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 'a' && code <= 'z') {
-      c = static_cast<char>(code - 32);
-      continue;
-    }
-    for (const auto& [from, to] : kAccented)
-      if (code == from) c = static_cast<char>(to);
-  }
+  for (char& c : upper) c = static_cast<char>(UpperCaseOf(static_cast<std::uint8_t>(c)));
   return upper;
 }
 

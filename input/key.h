@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "screen/control_codes.h"
+
 namespace indemnity {
 
 // A character code, and for keys that deliver no character (code 0) the PC key code.
@@ -35,9 +37,9 @@ constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
 
 // The editing keys as the PC keyboard delivers them: a character code and the key's code.
-constexpr Key kBackspaceKey{8, scan::kBackspace};
-constexpr Key kEscapeKey{27, scan::kEscape};
-constexpr Key kEnterKey{13, 0};
+constexpr Key kBackspaceKey{control::kBackspace, scan::kBackspace};
+constexpr Key kEscapeKey{control::kEscape, scan::kEscape};
+constexpr Key kEnterKey{control::kCarriageReturn, 0};
 
 class KeySource {
  public:

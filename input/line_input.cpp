@@ -4,16 +4,9 @@
 #include <utility>
 
 #include "input/fields.h"
+#include "screen/control_codes.h"
 
 namespace indemnity {
-namespace {
-
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr char kCursorLeft = 29;
-
-}  // namespace
 
 LineInput::LineInput(TextScreen& screen, KeySource& keys, std::function<void()> check_break)
     : screen_(screen), keys_(keys), check_break_(std::move(check_break)) {}
@@ -30,10 +23,11 @@ void LineInput::BeginInput(std::string_view prompt, InputOptions options) {
 
 // One cell erased: cursor left, a blank, cursor left; it follows a wrapped line back.
 void LineInput::RemoveLast() {
+  constexpr char kLeft = control::kCursorLeft;
   line_.characters.pop_back();
-  screen_.WriteChars(std::string_view(&kCursorLeft, 1));
+  screen_.WriteChars(std::string_view(&kLeft, 1));
   screen_.WriteChars(" ");
-  screen_.WriteChars(std::string_view(&kCursorLeft, 1));
+  screen_.WriteChars(std::string_view(&kLeft, 1));
 }
 
 void LineInput::ReadLine() {
@@ -46,11 +40,11 @@ void LineInput::ReadLine() {
     const auto key = keys_.WaitForKey();
     if (!key) continue;
     const bool left_arrow = key->code == 0 && key->scan == scan::kLeft;
-    if (key->code == kBackspace || left_arrow) {
+    if (key->code == control::kBackspace || left_arrow) {
       if (!line_.characters.empty()) RemoveLast();
-    } else if (key->code == kEscape) {
+    } else if (key->code == control::kEscape) {
       while (!line_.characters.empty()) RemoveLast();
-    } else if (key->code == kEnter) {
+    } else if (key->code == control::kCarriageReturn) {  // Enter
       break;
     } else if (line_.characters.size() < kInputLineCapacity) {
       const char typed = static_cast<char>(key->code);

@@ -216,8 +216,7 @@ Rounded Divide(Extended a, Extended b) {
   const QuotientAndRemainder first =
       Wide{above ? x.significand - y.significand : x.significand, 0}.DividedBy(y.significand);
   const int exponent = x.exponent - y.exponent - 64;
-  if (above)
-    return Pack(negative, Wide{1, first.quotient}, exponent, first.remainder != 0);
+  if (above) return Pack(negative, Wide{1, first.quotient}, exponent, first.remainder != 0);
   const QuotientAndRemainder rest = Wide{first.remainder, 0}.DividedBy(y.significand);
   return Pack(negative, Wide{first.quotient, rest.quotient}, exponent - 64, rest.remainder != 0);
 }
@@ -248,7 +247,7 @@ RoundedSingle ToSingle(Extended value) {
     return {BitCast<float>(sign | static_cast<std::uint32_t>(r.significand)), {}};
   const auto biased = static_cast<std::uint32_t>(r.exponent + 23 + 127);
   return {BitCast<float>(sign | (biased << 23) |
-                               (static_cast<std::uint32_t>(r.significand) & 0x7FFFFF)),
+                         (static_cast<std::uint32_t>(r.significand) & 0x7FFFFF)),
           {}};
 }
 

@@ -84,9 +84,13 @@ void TrimFraction(std::string& text) {
 std::optional<std::string> FormatFree(Extended value) {
   const auto form = ToDecimal(value);
   if (!form) return std::nullopt;
-  const std::string& d = form->digits;
+  return FormatFree(*form);
+}
+
+std::string FormatFree(const DecimalForm& form) {
+  const std::string& d = form.digits;
   const int n = static_cast<int>(d.size());
-  const int k = form->exponent;
+  const int k = form.exponent;
 
   std::string body;
   if (k == 0) {
@@ -105,7 +109,7 @@ std::optional<std::string> FormatFree(Extended value) {
              d.substr(static_cast<std::size_t>(n - m));
     }
   }
-  std::string text = (form->negative ? "-" : " ") + body + " ";
+  std::string text = (form.negative ? "-" : " ") + body + " ";
   TrimFraction(text);
   return text;
 }

@@ -21,5 +21,7 @@ std::optional<DecimalForm> ToDecimal(Extended value);
 
 // " 3 ", "-.5 ", " .1000000014901161 ", " 1.000000027256422E+016 "; nothing when not finite.
 std::optional<std::string> FormatFree(Extended value);
+// The same text from the value's decimal form.
+std::string FormatFree(const DecimalForm& form);
 
 }  // namespace indemnity

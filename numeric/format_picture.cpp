@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "numeric/format_picture.h"
 
-#include <cctype>
+#include <optional>
 
 #include "numeric/format_free.h"
 
@@ -11,10 +11,11 @@ namespace {
 constexpr std::string_view kPictureSymbols = "#.+-*$,^";
 constexpr std::string_view kTextFieldSymbols = "!&\\";
 constexpr int kLowestExponent = -36;
+// The places after the point that the free format writes out before it takes an exponent.
+constexpr int kFreeFormatPlaces = 16;
 
 bool IsSymbol(char c) { return kPictureSymbols.find(c) != std::string_view::npos; }
 bool IsTextField(char c) { return kTextFieldSymbols.find(c) != std::string_view::npos; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Field {
   int width = 0;
@@ -22,42 +23,27 @@ struct Field {
   int decimal_places = 0;
 };
 
-// The number as read from its free-format text: all digits, how many stand before the point.
+// The number's digits and how many of them stand before the point.
 struct Digits {
   bool negative = false;
   std::string digits;
   int integer_count = 0;
 };
 
-Digits ReadFreeFormat(const std::string& text) {
-  Digits d;
-  std::size_t i = 0;
-  if (i < text.size() && text[i] == ' ') ++i;
-  if (i < text.size() && text[i] == '-') {
-    d.negative = true;
-    ++i;
-  }
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    d.digits += text[i];
-    ++d.integer_count;
-  }
-  if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) d.digits += text[i];
-  if (i < text.size() && text[i] == 'E') {
-    ++i;
-    const bool down = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    int x = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) x = x * 10 + (text[i] - '0');
-    if (down) x = -x;
-    if (x < kLowestExponent) return Digits{false, "0", 1};
-    d.integer_count += x;
-    if (d.integer_count < 0) {
-      d.digits.insert(0, static_cast<std::size_t>(-d.integer_count), '0');
-      d.integer_count = 0;
-    }
-    if (static_cast<int>(d.digits.size()) < d.integer_count)
-      d.digits.append(static_cast<std::size_t>(d.integer_count) - d.digits.size(), '0');
+// The digits of the value's decimal form, placed as its free format shows them: a point before
+// the first digit gets zeros in between; a number that the free format shows with an exponent
+// below -36 counts as zero, sign and all. (The zeros after the last digit of a large number
+// are left to the rounding, which makes up every place a field needs.) Infinity and
+// not-a-number have no digits at all.
+Digits Place(const std::optional<DecimalForm>& form) {
+  if (!form) return {};
+  const int n = static_cast<int>(form->digits.size());
+  const int k = form->exponent;
+  if (k < -kFreeFormatPlaces && n - 1 + k < kLowestExponent) return Digits{false, "0", 1};
+  Digits d{form->negative, form->digits, n + k};
+  if (d.integer_count < 0) {
+    d.digits.insert(0, static_cast<std::size_t>(-d.integer_count), '0');
+    d.integer_count = 0;
   }
   return d;
 }
@@ -83,15 +69,18 @@ void RoundToPlaces(Digits& d, int places) {
   }
 }
 
-std::string Overflowed(const std::string& free_text) {
-  return "%" + (free_text.empty() || free_text[0] != ' ' ? free_text : free_text.substr(1));
+// A number too wide for its field: "%" and its free format, without the blank for a sign.
+std::string Overflowed(const std::optional<DecimalForm>& form) {
+  if (!form) return "%";
+  const std::string free_text = FormatFree(*form);
+  return "%" + (free_text[0] != ' ' ? free_text : free_text.substr(1));
 }
 
 std::string RenderField(const Field& field, Extended value) {
-  const std::string free_text = FormatFree(value).value_or("");
-  Digits d = ReadFreeFormat(free_text);
+  const std::optional<DecimalForm> form = ToDecimal(value);
+  Digits d = Place(form);
   RoundToPlaces(d, field.decimal_places);
-  if (d.integer_count > field.integer_places) return Overflowed(free_text);
+  if (d.integer_count > field.integer_places) return Overflowed(form);
 
   const auto integers = static_cast<std::size_t>(d.integer_count);
   std::string composed;
@@ -101,7 +90,7 @@ std::string RenderField(const Field& field, Extended value) {
   else if (field.integer_places > 0)
     composed += '0';
   if (field.decimal_places > 0) composed += "." + d.digits.substr(integers);
-  if (static_cast<int>(composed.size()) > field.width) return Overflowed(free_text);
+  if (static_cast<int>(composed.size()) > field.width) return Overflowed(form);
   return std::string(static_cast<std::size_t>(field.width) - composed.size(), ' ') + composed;
 }
 

@@ -89,12 +89,16 @@ int Run() {
   // bottom row, where a shell leaves its prompt.
   keys.AskCursor();
   terminal->LimitScrollingToTheWindow();
-  Devices devices{display, keys, break_flag, shown_printer, 25, 1};
+  Devices devices{.display = display,
+                  .keys = keys,
+                  .break_flag = break_flag,
+                  .printer_port = shown_printer,
+                  .cursor_row = 25,
+                  .cursor_column = 1};
 
   RunEnding ending;
   RunWords words;
-  const int status =
-      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
+  RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
@@ -108,7 +112,7 @@ int Run() {
     }
   }
   std::fputs(platform::EndingLine(ending, *printer, words).c_str(), stderr);
-  return status;
+  return 0;
 }
 
 }  // namespace

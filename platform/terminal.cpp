@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "screen/control_codes.h"
 #include "terminal/sequences.h"
 
 namespace indemnity::platform {
@@ -197,7 +198,7 @@ void Terminal::UpdateEndBytes() {
     sequence::AppendCup(bytes, kRows, 1);
   } else {
     sequence::AppendCup(bytes, rows_, 1);
-    bytes += sequence::kLf;
+    bytes += control::kLineFeed;
   }
   if (capabilities_.cursor_visibility) bytes += sequence::kDectcemSet;
   const std::size_t size = std::min(bytes.size(), sizeof g_emergency);

@@ -2,6 +2,7 @@
 #include "screen/code_page.h"
 
 #include <array>
+#include <utility>
 
 namespace indemnity {
 namespace {
@@ -72,6 +73,16 @@ char PlainOf(std::uint8_t code) {
   if (code == 127) return kHousePlain;
   if (code < 128) return static_cast<char>(code);
   return kHighPlain[code - 128];
+}
+
+std::uint8_t UpperCaseOf(std::uint8_t code) {
+  // Small letter and capital: ä ö ü é ñ å ç.
+  static constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> kAccented = {
+      {{132, 142}, {148, 153}, {129, 154}, {130, 144}, {164, 165}, {134, 143}, {135, 128}}};
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - ('a' - 'A'));
+  for (const auto& [small, capital] : kAccented)
+    if (code == small) return capital;
+  return code;
 }
 
 std::optional<std::uint8_t> CodeOf(char32_t glyph) {

@@ -15,6 +15,10 @@ char32_t GlyphOf(std::uint8_t code);
 // A one-column printable ASCII look-alike of the glyph of `code` (ASCII is itself).
 char PlainOf(std::uint8_t code);
 
+// The capital letter of `code`: a to z, and the seven accented small letters that have a capital
+// in the code page (ä ö ü é ñ å ç); any other code is itself.
+std::uint8_t UpperCaseOf(std::uint8_t code);
+
 // The code page 437 byte for a typed Unicode character, if the code page has it.
 std::optional<std::uint8_t> CodeOf(char32_t glyph);
 

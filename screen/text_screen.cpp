@@ -6,24 +6,10 @@
 
 #include "errors/error_numbers.h"
 #include "errors/run_time_error.h"
-#include "numeric/format_free.h"
-#include "numeric/format_picture.h"
+#include "screen/control_codes.h"
+#include "screen/output_item.h"
 
 namespace indemnity {
-namespace {
-
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kHome = 11;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
-
-}  // namespace
 
 TextScreen::TextScreen(Display& display, std::function<void()> check_break)
     : display_(display), check_break_(std::move(check_break)) {}
@@ -67,8 +53,9 @@ void TextScreen::Locate(int row, int column) {
   column_ = column;
 }
 
+// Column 0 (a scroll owed) counts as a line with nothing on it yet.
 void TextScreen::FitItem(std::size_t length) {
-  if (length <= kColumns && column_ + static_cast<int>(length) - 1 > kColumns) EndLine();
+  if (EndsLineFirst(column_ - 1, length, kColumns)) EndLine();
 }
 
 void TextScreen::WriteText(std::string_view text) {
@@ -79,19 +66,22 @@ void TextScreen::WriteText(std::string_view text) {
 
 void TextScreen::WriteNumber(Extended value) {
   check_break_();
-  const auto text = FormatFree(value);
-  if (!text) RunTimeError(kOverflowError, location::kScreenNumber);
-  FitItem(text->size());
-  WriteChars(*text);
+  const PictureResult item = FreeNumberItem(value);
+  if (item.error != 0) RunTimeError(item.error, location::kScreenNumber);
+  FitItem(item.text.size());
+  WriteChars(item.text);
 }
 
 void TextScreen::WriteUsing(std::string_view picture, Extended value) {
-  const PictureResult result = FormatPicture(picture, value);
+  const PictureResult result = PictureItem(picture, value);
   if (result.error != 0) RunTimeError(result.error, location::kScreenPicture);
   WriteText(result.text);
 }
 
-void TextScreen::EndLine() { WriteChars("\r"); }
+void TextScreen::EndLine() {
+  const char line_end = control::kCarriageReturn;
+  WriteChars(std::string_view(&line_end, 1));
+}
 
 void TextScreen::SetCursorVisible(bool visible) {
   visible_ = visible;
@@ -144,6 +134,7 @@ void TextScreen::WriteByte(std::uint8_t byte, bool last) {
     row_ = kWindowRows;
     column_ = 1;
   }
+  using namespace control;
   switch (byte) {
     case kBell:
       display_.Bell();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "screen/control_codes.h"
 #include "terminal/sequences.h"
 
 namespace indemnity::platform {
@@ -52,8 +53,9 @@ std::string TerminalDisplay::Horizontal(int row, int from, int to) const {
     if (candidate.size() < best.size()) best = candidate;
   };
   if (to < from) {
-    if (from - to <= 3) consider(std::string(static_cast<std::size_t>(from - to), sequence::kBs));
-    if (to == 1) consider(std::string(1, sequence::kCr));
+    if (from - to <= 3)
+      consider(std::string(static_cast<std::size_t>(from - to), control::kBackspace));
+    if (to == 1) consider(std::string(1, control::kCarriageReturn));
   } else {
     std::string again;
     for (int column = from; column < to && again.size() < best.size(); ++column) {
@@ -82,14 +84,14 @@ void TerminalDisplay::MoveTo(int row, int column) {
       // feed on row 24, which would scroll.
       std::string vertical;
       if (row > at_row_ && row - at_row_ <= 3)
-        vertical.assign(static_cast<std::size_t>(row - at_row_), sequence::kLf);
+        vertical.assign(static_cast<std::size_t>(row - at_row_), control::kLineFeed);
       else
         sequence::AppendCursorMove(
             vertical, row > at_row_ ? row - at_row_ : at_row_ - row,
             row > at_row_ ? sequence::CursorMove::kCud : sequence::CursorMove::kCuu);
       consider(vertical + Horizontal(row, at_column_, column));
       if (column < at_column_ || column <= 4)
-        consider(std::string(1, sequence::kCr) + vertical + Horizontal(row, 1, column));
+        consider(std::string(1, control::kCarriageReturn) + vertical + Horizontal(row, 1, column));
     }
   }
   frame_ += best;
@@ -172,7 +174,7 @@ void TerminalDisplay::WindowScrolled(std::uint8_t attribute) {
   // A line feed on the bottom row of the scroll region moves rows 1 to 24 up and blanks row 24.
   SetAttribute(attribute);
   if (at_row_ != kWindowRows) MoveTo(kWindowRows, 1);
-  frame_ += sequence::kLf;
+  frame_ += control::kLineFeed;
   drawn_ = true;
   shown_.ScrollWindow(attribute);
   // What was still to be drawn moves up with the rows; row 1's is gone with it.
@@ -210,7 +212,7 @@ void TerminalDisplay::Cleared(std::uint8_t attribute) {
     for (int index = 0; index < kCells; ++index) Mark(index);
 }
 
-void TerminalDisplay::Bell() { frame_ += sequence::kBel; }
+void TerminalDisplay::Bell() { frame_ += control::kBell; }
 
 void TerminalDisplay::PlaceCursor() {
   // Until something is drawn the terminal's cursor is where the shell left it: it stays there.

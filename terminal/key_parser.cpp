@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "screen/code_page.h"
+#include "screen/control_codes.h"
 
 namespace indemnity::platform {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEsc = control::kEscape;
 constexpr std::size_t kLongestSequence = 32;
 constexpr std::uint8_t kStringTerminator = 0x9C;  // ST, the 8-bit form of ESC and backslash
 constexpr std::uint8_t kKeypadFive = 76;          // the PC key code of the keypad's 5
@@ -333,7 +334,7 @@ void KeyParser::Sequence(std::uint8_t byte, std::vector<Key>& keys) {
 void KeyParser::Ground(std::uint8_t byte, std::vector<Key>& keys) {
   if (byte == kEsc) {
     state_ = State::kEscape;
-  } else if (byte == 0x7F || byte == 0x08) {
+  } else if (byte == 0x7F || byte == control::kBackspace) {
     keys.push_back(kBackspaceKey);
   } else if (byte == 0) {
     keys.push_back(Key{0, scan::kAt});

@@ -13,8 +13,7 @@ std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
     lines += "indemnity: " + figure + "\n";
   const Single fees = run_words.fees_per_principal;
   std::string words;
-  if (ending.error == kOutOfPaperError || ending.error == kDeviceIoError ||
-      ending.error == kDeviceTimeOutError) {
+  if (IsPrinterError(ending.error)) {
     words = printer.Explanation();
     if (words.empty()) words = ErrorCause(ending.error, ending.location, fees);
   } else if (ending.error != 0) {

@@ -88,12 +88,6 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kEl = "\x1b[K";
 // SGR 0: every attribute off, the terminal's own colours.
 constexpr std::string_view kSgrReset = "\x1b[0m";
-// The C0 controls.
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kBs = '\b';
-constexpr char kBel = '\a';
-constexpr char kEsc = '\x1b';
 
 // CUU, CUD, CUF, CUB: the cursor moved up, down, forward (right) or back (left), by their final
 // byte.

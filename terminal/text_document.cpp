@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "screen/code_page.h"
+#include "screen/control_codes.h"
 
 namespace indemnity::platform {
 
 std::string TextDocument::Take(std::uint8_t byte) {
-  constexpr std::uint8_t kCarriageReturn = 0x0D, kLineFeed = 0x0A, kFormFeed = 0x0C;
+  using namespace control;
   if (after_form_feed_ && (byte == kCarriageReturn || byte == kLineFeed)) {
     held_ += static_cast<char>(byte);
     return {};

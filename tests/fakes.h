@@ -128,7 +128,12 @@ struct Rig {
   CountingDisplay display;
   CapturingPort printer;
   indemnity::Devices Make(int row = 1, int column = 1) {
-    return indemnity::Devices{display, keys, break_flag, printer, row, column};
+    return indemnity::Devices{.display = display,
+                              .keys = keys,
+                              .break_flag = break_flag,
+                              .printer_port = printer,
+                              .cursor_row = row,
+                              .cursor_column = column};
   }
 };
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program built again with printers of the tests' own, so that the end-to-end tests pass
 # whatever PRINTER_DEVICE and ADVERT_ADDRESS the build was configured with. Each is the real
 # program (platform/main.cpp) with its own generated settings; all show the default address.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# What the scripts in tools/ share, sourced by each (`. "$(dirname "$0")/lib.sh"`): the Debian
-# packages each part needs and their installation, the configure-build-test loop over the build
-# kinds of CMakePresets.json, and the bare Debian roots of tools/test-bare-root and
-# tools/test-debian.
+# What the scripts in tools/ share, sourced by each (`. tools/lib.sh` from the top of the
+# tree): the Debian packages each part needs and their installation, the job count, the
+# configure-build-test loop over the build kinds of CMakePresets.json, the WebAssembly build,
+# and the bare Debian roots of tools/test-bare-root and tools/test-debian.
 
 # shellcheck disable=SC2034 # the lists are for the scripts that source this
 # --- Packages, by what needs them. A list grows by a word; each stage installs its own.
@@ -18,15 +18,29 @@ packages_cups=("${packages_tests[@]}" cups-daemon cups-client cups-core-drivers 
                printer-driver-cups-pdf ghostscript poppler-utils)
 # The terminals beyond tmux: xterm under a virtual X server, GNU screen, the locale sources.
 packages_terminals=("${packages_tests[@]}" xterm xvfb xfonts-base xdotool screen locales perl)
-# The web page (tools/build-web, tools/serve-web): emcmake runs cmake.
-# The font is cut to the code page's glyphs as WOFF2 with fonttools, which needs brotli for it.
-packages_web=(cmake make emscripten fonts-dejavu-core fonttools python3-brotli nodejs)
+# The WebAssembly build (web_build below; alone, for tools/test-vectors-web): emcmake runs cmake.
+packages_web_build=(cmake make emscripten nodejs)
+# The web page (tools/build-web, tools/serve-web). The font is cut to the code page's glyphs as
+# WOFF2 with fonttools, which needs brotli for it.
+packages_web=("${packages_web_build[@]}" fonts-dejavu-core fonttools python3-brotli)
 # Its browser tests (tools/test-web), with the driver's node modules from tests/web (npm ci).
 packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium ca-certificates)
 # (npm may come with another node than Debian's, and Debian's npm would not install beside it.)
 command -v npm >/dev/null || packages_web_test+=(npm)
 # The Debian package: a bare root to build it in (tools/test-debian), and lintian.
 packages_debian=(debootstrap dpkg-dev lintian git)
+# The lint stage (tools/lint): the scripts, the page's JavaScript, the C++ layout.
+packages_lint=(shellcheck nodejs clang-format git)
+# The other architectures (tools/test-cross): cmake and GoogleTest's sources, and for each
+# architecture (packages_cross_for ARCH TRIPLET) its compiler and qemu, or the own g++.
+packages_cross=(cmake make googletest)
+packages_cross_for() {
+  if [[ $1 == "$(dpkg --print-architecture)" ]]; then
+    echo g++
+  else
+    echo "g++-${2//_/-}" qemu-user
+  fi
+}
 
 # need_packages PACKAGE...: installs those of the Debian packages that are missing, as root or
 # through sudo; where neither can, or apt cannot, names them and fails.
@@ -61,8 +75,13 @@ need_packages() {
 }
 
 # --- Builds and tests. The build kinds are the presets of CMakePresets.json, each in
-# build/<preset>; the same name gives its build and its tests.
-jobs=$(nproc)
+# build/<preset>; the same name gives its build and its tests. INDEMNITY_JOBS sets how many
+# jobs every script's builds and tests run in parallel (all processors by default).
+jobs=${INDEMNITY_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "INDEMNITY_JOBS must be a number of jobs, not \"$jobs\"" >&2
+  exit 2
+fi
 
 # Whether this cmake reads the presets (3.21 and later); says so when it does not.
 presets_readable() {
@@ -106,6 +125,17 @@ run_tests() {
 
 # build_and_test PRESET: both of the above.
 build_and_test() { build "$1" && run_tests "$1"; }
+
+# web_build TARGET [CMAKE SETTINGS...]: configures the WebAssembly build in build/web with
+# Debian's emscripten (-O2) and builds TARGET there.
+web_build() {
+  local target=$1
+  shift
+  # Debian's emscripten loads Debian's node modules (acorn), also under another node.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+    cmake --build build/web -j "$jobs" --target "$target" >/dev/null
+}
 
 # --- Bare Debian roots, made with debootstrap (as root).
 bare_mirror=${INDEMNITY_MIRROR:-http://deb.debian.org/debian}

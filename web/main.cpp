@@ -8,8 +8,8 @@
 #include "web/page_imports.h"
 
 // One run, from start-up to its end, with the page's cursor where the last run left it;
-// called by the page's script, which waits for it to end. The exit status.
-extern "C" int indemnity_run(int cursor_row, int cursor_column) {
+// called by the page's script, which waits for it to end.
+extern "C" void indemnity_run(int cursor_row, int cursor_column) {
   using namespace indemnity;
   web::PageScreen screen;
   web::WebDisplay display(screen);
@@ -17,14 +17,17 @@ extern "C" int indemnity_run(int cursor_row, int cursor_column) {
   web::PageBreakFlag break_flag;
   web::PageReport report;
   web::WebPrinterPort printer(report);
-  const Devices devices{display, keys, break_flag, printer, cursor_row, cursor_column};
+  const Devices devices{.display = display,
+                        .keys = keys,
+                        .break_flag = break_flag,
+                        .printer_port = printer,
+                        .cursor_row = cursor_row,
+                        .cursor_column = cursor_column};
   // The page's status line says what standard error says after a run in a terminal.
   RunWords words;
   words.on_figure_read_in_part = [](const std::string& said) { indemnity_say(said.c_str()); };
   RunEnding ending;
-  const int status =
-      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
+  RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
   if (ending.error != 0)
     indemnity_say(ErrorCause(ending.error, ending.location, words.fees_per_principal).c_str());
-  return status;
 }

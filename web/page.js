@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the calculator: the 80x25 screen in the DOM, the keyboard (a hardware one on
 // the screen, a phone's through a hidden text input), the Break key and button, what a screen
 // reader announces, the print view of the report and the end of a run.
@@ -409,7 +410,7 @@
     running = true;
     keysFrom.focus();
     try {
-      await module.ccall('indemnity_run', 'number', ['number', 'number'],
+      await module.ccall('indemnity_run', null, ['number', 'number'],
                          [cursorState.row, cursorState.column], {async: true});
     } catch (error) {
       status.textContent = 'The calculator stopped: ' + error;

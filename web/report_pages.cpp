@@ -2,17 +2,12 @@
 #include "web/report_pages.h"
 
 #include "screen/code_page.h"
+#include "screen/control_codes.h"
 
 namespace indemnity::web {
-namespace {
-
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kFormFeed = 0x0C;
-
-}  // namespace
 
 void ReportPages::Add(std::uint8_t byte) {
+  using namespace control;
   switch (byte) {
     case kCarriageReturn:
       return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small static file server for the page, on 127.0.0.1 only: node web/serve.mjs FOLDER [PORT]
 // (PORT 0 takes a free one). Prints the page's address once it listens. Serves the files of
 // FOLDER and nothing else: no listing, no path outside it, GET and HEAD only. Where the folder

@@ -47,7 +47,7 @@ void WholeRun(benchmark::State& state) {
   for (auto _ : state) {
     testing::Rig rig;
     rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
-    benchmark::DoNotOptimize(testing::RunWhole(rig).status);
+    benchmark::DoNotOptimize(testing::RunWhole(rig).cursor);
   }
 }
 

@@ -36,7 +36,6 @@ struct CalculatorRig {
 };
 
 struct RunResult {
-  int status;
   CellGrid screen;
   CursorState cursor;
 };
@@ -49,9 +48,9 @@ inline std::function<void(const Rig&)>& AfterEachRun() {
 
 // A whole run, from start-up to its end, with the keys already scripted in `rig`.
 inline RunResult RunWhole(Rig& rig) {
-  const int status = RunCalculator(rig.Make(), kTestAddress);
+  RunCalculator(rig.Make(), kTestAddress);
   if (AfterEachRun()) AfterEachRun()(rig);
-  return RunResult{status, rig.display.last_grid, rig.display.last_cursor};
+  return RunResult{.screen = rig.display.last_grid, .cursor = rig.display.last_cursor};
 }
 
 }  // namespace indemnity::testing

@@ -91,17 +91,6 @@ TEST(Premium, WorkedExamplesToTheLastBitAndAsShown) {
   }
 }
 
-TEST(Premium, HalfwayCasesTakeTheSideOfTheTenthConstant) {
-  CalculatorRig increase;
-  increase.Calculate(139583, 2, 11, 0);
-  increase.calculator.ShowResults();
-  EXPECT_EQ(Bits(increase.calculator.Premium), Bits(8181.64501953125f));
-  CalculatorRig reduction;
-  reduction.Calculate(197409, 2, 0, 0);
-  reduction.calculator.ShowResults();
-  EXPECT_EQ(Bits(reduction.calculator.Premium), Bits(8825.5849609375f));
-}
-
 TEST(Premium, EachBandsTopGivesTheWholeNumberOfTheScale) {
   const std::pair<float, float> tops[] = {
       {40000, 2200},  {60000, 3246},  {70000, 3729},  {80000, 4172},  {90000, 4588},
@@ -130,25 +119,43 @@ struct EdgeCase {
   float gross, principals, full_time, part_time;
   float per_principal, firm;
   float employee_count, low_limit, high_limit;
+  float adjusted;  // the premium after the ratio blocks (the firm's when there is none)
+  // Where given, rows 12, 13 and 15 of the results: the ratio block's lines as shown.
+  const char* heading = nullptr;
+  const char* ratio = nullptr;
+  const char* becomes = nullptr;
 };
 
 TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
   const EdgeCase cases[] = {
-      {"top of band 1", 40000, 1, 2, 0, 2200, 2200, 2, 2, 5},
-      {"just into band 2", 40000.01f, 1, 2, 0, 2200.000488f, 2200.000488f, 2, 2, 5},
-      {"fees per principal of 1", 1, 1, 2, 0, 0.055f, 0.055f, 2, 2, 5},
-      {"no fees", 0, 3, 0, 0, 0, 0, 0, 6, 15},
-      {"negative fees", -5000, 2, 0, 0, 0, 0, 0, 4, 10},
-      {"negative principals", 5000, -2, 0, 0, 0, 0, 0, -4, -10},
-      {"both negative", -100000, -1, 0, 0, 4950, -4950, 0, -2, -5},
-      {"one part-timer counts whole", 100000, 1, 0, 1, 4950, 4950, 1, 2, 5},
-      {"three part-timers count two", 100000, 1, 0, 3, 4950, 4950, 2, 2, 5},
-      {"four part-timers count two", 100000, 1, 0, 4, 4950, 4950, 2, 2, 5},
-      {"fractional principals", 150000, 1.5f, 3, 0, 4950, 7425, 3, 3, 7.5f},
-      {"top of the scale", 230000, 1, 2, 0, 6879, 6879, 2, 2, 5},
-      {"146 principals in the top band", 146 * 230000.0f, 146, 292, 0, 6879, 1004334, 292, 292,
-       730},
-      {"silent underflow", 1e-30f, 1e30f, 0, 0, 0, 0, 0, 2e30f, 5e30f},
+      {"top of band 1", 40000, 1, 2, 0, 2200, 2200, 2, 2, 5, 2200},
+      {"just into band 2", 40000.01f, 1, 2, 0, 2200.000488f, 2200.000488f, 2, 2, 5, 2200.000488f},
+      // The single nearest to 0.055: 0.054999999701976776.
+      {"fees per principal of 1", 1, 1, 2, 0, 0.055f, 0.055f, 2, 2, 5, 0.055f},
+      {"no fees", 0, 3, 0, 0, 0, 0, 0, 6, 15, 0},
+      {"negative fees", -5000, 2, 0, 0, 0, 0, 0, 4, 10, 0},
+      // 0 x -2 is -0, and the increase of it -0 again.
+      {"negative principals: the increase of nothing", 5000, -2, 0, 0, 0, 0, 0, -4, -10, -0.0f,
+       "Increase of ten percent for", "employee ratio of more than 5:1 - \x9c     0.00",
+       "Basic premium therefore becomes - \x9c     0.00"},
+      {"both negative", -100000, -1, 0, 0, 4950, -4950, 0, -2, -5, -5445},
+      // -3 < -2 and -3 > -5: -4950 x 0.9 x 1.1, the increase's heading over the reduction's.
+      {"both negative, both blocks", -100000, -1, -3, 0, 4950, -4950, -3, -2, -5, -4900.5f,
+       "Increase of ten percent forr", "employee ratio of more than 5:1 - \x9c  -445.50",
+       "Basic premium therefore becomes - \x9c -4900.50"},
+      {"one part-timer counts whole", 100000, 1, 0, 1, 4950, 4950, 1, 2, 5, 4455},
+      {"three part-timers count two", 100000, 1, 0, 3, 4950, 4950, 2, 2, 5, 4950},
+      {"four part-timers count two", 100000, 1, 0, 4, 4950, 4950, 2, 2, 5, 4950},
+      {"fractional principals", 150000, 1.5f, 3, 0, 4950, 7425, 3, 3, 7.5f, 7425},
+      {"top of the scale", 230000, 1, 2, 0, 6879, 6879, 2, 2, 5, 6879},
+      {"146 principals in the top band", 146 * 230000.0f, 146, 292, 0, 6879, 1004334, 292, 292, 730,
+       1004334},
+      {"silent underflow", 1e-30f, 1e30f, 0, 0, 0, 0, 0, 2e30f, 5e30f, 0},
+      // Halfway cases take the side of the tenth constant (0.1 as a double).
+      {"halfway, the increase", 139583, 2, 11, 0, 3718.929443359375f, 7437.85888671875f, 11, 4, 10,
+       8181.64501953125f},
+      {"halfway, the reduction", 197409, 2, 0, 0, 4903.10302734375f, 9806.2060546875f, 0, 4, 10,
+       8825.5849609375f},
   };
   for (const EdgeCase& e : cases) {
     SCOPED_TRACE(e.name);
@@ -166,30 +173,13 @@ TEST(Premium, EdgeCasesOfTheScaleAndTheEmployeeCount) {
     const std::string firm = "\x9c" + FormatPicture("######.##", e.firm).text;
     ASSERT_NE(times.find('\x9c'), std::string::npos) << times;
     EXPECT_EQ(times.substr(times.find('\x9c'), firm.size()), firm) << times;
+    EXPECT_EQ(Bits(t.calculator.Premium), Bits(e.adjusted));
+    if (e.heading != nullptr) {
+      EXPECT_EQ(t.Row(12), Padded(e.heading, 6));
+      EXPECT_EQ(t.Row(13), Padded(e.ratio, 6));
+      EXPECT_EQ(t.Row(15), Padded(e.becomes, 6));
+    }
   }
-}
-
-TEST(Premium, FeesPerPrincipalOfOneGiveTheSingleNearestTo0055) {
-  CalculatorRig t;
-  t.Calculate(1, 1, 0, 0);
-  EXPECT_EQ(static_cast<double>(t.calculator.Premium.Value()), 0.054999999701976776);
-}
-
-TEST(Premium, NegativePrincipalsTakeTheIncreaseOfNothing) {
-  CalculatorRig t;
-  t.Calculate(5000, -2, 0, 0);
-  t.calculator.ShowResults();
-  EXPECT_EQ(t.Row(12), Padded("Increase of ten percent for", 6));
-  EXPECT_EQ(t.Row(13), Padded("employee ratio of more than 5:1 - \x9c     0.00", 6));
-}
-
-TEST(Premium, BothNegativeRunBothBlocksTheIncreaseOverTheReduction) {
-  CalculatorRig t;
-  t.Calculate(-100000, -1, -3, 0);  // -3 < -2 and -3 > -5
-  t.calculator.ShowResults();
-  EXPECT_EQ(Bits(t.calculator.Premium), Bits(-4900.5f));            // -4950 x 0.9 x 1.1
-  EXPECT_EQ(t.Row(12), Padded("Increase of ten percent forr", 6));  // over "Reduction"
-  EXPECT_EQ(t.Row(15), Padded("Basic premium therefore becomes - \x9c -4900.50", 6));
 }
 
 struct FailureCase {

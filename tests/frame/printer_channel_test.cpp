@@ -95,8 +95,12 @@ struct StatusCase {
 
 TEST_F(PrinterChannelTest, StatusFlagsGiveTheirErrorsOutOfPaperFirst) {
   const StatusCase cases[] = {
-      {{false, false, true}, 27}, {{false, true, false}, 57}, {{true, false, false}, 24},
-      {{true, false, true}, 27},  {{true, true, false}, 57},  {{true, true, true}, 27},
+      {{.out_of_paper = true}, 27},
+      {{.io_error = true}, 57},
+      {{.time_out = true}, 24},
+      {{.time_out = true, .out_of_paper = true}, 27},
+      {{.time_out = true, .io_error = true}, 57},
+      {{.time_out = true, .io_error = true, .out_of_paper = true}, 27},
   };
   for (const auto& c : cases) {
     CapturingPort failing;
@@ -107,6 +111,19 @@ TEST_F(PrinterChannelTest, StatusFlagsGiveTheirErrorsOutOfPaperFirst) {
     EXPECT_EQ(failing.bytes, "");
     EXPECT_EQ(channel.PrinterColumn(), 0);
   }
+}
+
+// Every fault a port status gives is a printer error, and nothing else is.
+TEST(PrinterErrors, ArePortFaultsOnly) {
+  for (int error = 0; error < 256; ++error)
+    EXPECT_EQ(IsPrinterError(error), error == 24 || error == 27 || error == 57) << error;
+  for (int flags = 1; flags < 8; ++flags) {
+    const PortStatus status{.time_out = (flags & 1) != 0,
+                            .io_error = (flags & 2) != 0,
+                            .out_of_paper = (flags & 4) != 0};
+    EXPECT_TRUE(IsPrinterError(PortError(status))) << flags;
+  }
+  EXPECT_EQ(PortError(PortStatus{}), 0);
 }
 
 TEST_F(PrinterChannelTest, AFaultStopsTheItemAndKeepsWhatWasSent) {

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.Locate(size > 0 ? 1 + data[0] % 25 : 1, size > 1 ? 1 + data[1] % 80 : 1);
   try {
     for (;;) {
-      input.BeginInput("> ", InputOptions{false, false});
+      input.BeginInput("> ", InputOptions{.no_question_mark = false, .no_line_end = false});
       Require(input.Line().characters.size() <= kInputLineCapacity);
       Require(!screen.CursorVisible());
     }

@@ -50,11 +50,13 @@ TEST_F(LineEditorTest, TypingStartsRightAfterThePromptAndEndsWithALineEnd) {
 TEST_F(LineEditorTest, QuestionMarkFollowsThePromptUnlessAskedNotTo) {
   screen.Locate(24, 1);
   keys.Type("y\r");
-  EXPECT_EQ(input.InputText("Do you want a print ? (Y/N) ", InputOptions{false, false}), "y");
+  EXPECT_EQ(input.InputText("Do you want a print ? (Y/N) ",
+                            InputOptions{.no_question_mark = false, .no_line_end = false}),
+            "y");
   EXPECT_EQ(Row(23), Padded("Do you want a print ? (Y/N) ? y"));
   screen.Locate(3, 1);
   keys.Type("\r");
-  input.InputNumber("Press RETURN ", InputOptions{true, true});
+  input.InputNumber("Press RETURN ", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(Row(3), Padded("Press RETURN "));
   ExpectCursor(3, 14);  // no line end
 }
@@ -70,7 +72,7 @@ TEST_F(LineEditorTest, BackspaceAndLeftArrowRemoveTheLastCharacter) {
 TEST_F(LineEditorTest, EditingKeysOnAnEmptyLineDoNothing) {
   screen.Locate(5, 1);
   keys.Type("\b\x1b").Press(kLeft).Type("\r");
-  input.BeginInput("> ", InputOptions{true, true});
+  input.BeginInput("> ", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(input.Line().characters, "");
   EXPECT_EQ(Row(5), Padded("> "));
   ExpectCursor(5, 3);
@@ -110,7 +112,7 @@ TEST_F(LineEditorTest, BackspaceFollowsAWrappedLineBackAcrossTheWrap) {
     }
   };
   keys.Type("\b\b\r");
-  input.BeginInput("", InputOptions{true, true});
+  input.BeginInput("", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(input.Line().characters, "abcd");
 }
 
@@ -124,7 +126,7 @@ TEST_F(LineEditorTest, AFullBottomRowOwesTheScrollToTheNextKey) {
     }
   };
   keys.Type("y\r");
-  input.BeginInput("", InputOptions{true, true});
+  input.BeginInput("", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(display.scrolls, 1);
   EXPECT_EQ(Row(23).substr(70), std::string(10, 'x'));
   EXPECT_EQ(Row(24), Padded("y"));
@@ -133,7 +135,7 @@ TEST_F(LineEditorTest, AFullBottomRowOwesTheScrollToTheNextKey) {
 TEST_F(LineEditorTest, BackspaceAfterAFullBottomRowScrollsAndErasesOnTheRowAbove) {
   screen.Locate(24, 71);
   keys.Type(std::string(10, 'x') + "\b\r");
-  input.BeginInput("", InputOptions{true, true});
+  input.BeginInput("", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(display.scrolls, 1);
   EXPECT_EQ(Row(23).substr(70), std::string(9, 'x') + " ");
   ExpectCursor(23, 80);
@@ -150,7 +152,7 @@ TEST_F(LineEditorTest, ControlCodesActOnTheScreenButStayInTheLine) {
   keys.Type(
       "1\x0c"
       "2\b\b\r");
-  input.BeginInput("", InputOptions{true, true});
+  input.BeginInput("", InputOptions{.no_question_mark = true, .no_line_end = true});
   EXPECT_EQ(input.Line().characters, "1");
   EXPECT_EQ(Row(4), Padded(""));  // Ctrl-L cleared the screen
   EXPECT_EQ(Row(1), Padded(""));  // "2" written at 1,1 and erased; the Ctrl-L's cell erased

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+
 #include "bits.h"
 
 namespace indemnity {
@@ -134,7 +135,8 @@ TEST(Extended, ConvertsIntegersSinglesAndDoublesExactly) {
   EXPECT_TRUE(Extended(std::int64_t{-1} << 63).SameBits(Bits(0xC03E, 1ull << 63)));
   EXPECT_TRUE(Extended(0.1f).SameBits(Bits(0x3FFB, 0xCCCCCD0000000000u)));
   EXPECT_TRUE(Extended(0.1).SameBits(Bits(0x3FFB, 0xCCCCCCCCCCCCD000u)));
-  EXPECT_TRUE(Extended(testing::BitCast<float>(1u)).SameBits(Bits(Extended::kBias - 149, 1ull << 63)));
+  EXPECT_TRUE(
+      Extended(testing::BitCast<float>(1u)).SameBits(Bits(Extended::kBias - 149, 1ull << 63)));
   EXPECT_TRUE(
       Extended(testing::BitCast<double>(1ull)).SameBits(Bits(Extended::kBias - 1074, 1ull << 63)));
   EXPECT_TRUE(Extended(-0.0f).SameBits(Bits(0x8000, 0)));

@@ -40,7 +40,8 @@ const Extended kHalfUnit = Bits(kBias - 64, kTop);  // half a unit of one
 Operation Two(Kind kind, Extended a, Extended b) { return {kind, a, b}; }
 Operation One(Kind kind, Extended a) { return {kind, a, {}}; }
 
-// The hard places of each kind, written out.
+// The hard places of each kind, written out (laid out by hand, as tables).
+// clang-format off
 std::vector<Operation> HardCases() {
   std::vector<Operation> cases = {
       Two(Kind::kAdd, kOne, kHalfUnit),                                      // a tie, down
@@ -153,15 +154,16 @@ std::vector<Operation> HardCases() {
   }
   return cases;
 }
+// clang-format on
 
 // Zero, denormal, normal, infinite, quiet or signaling not-a-number.
 std::string Class(Extended x) {
-  return x.IsZero()                          ? "zero"
-         : x.IsBelowNormalRange()            ? "denormal"
-         : x.IsInfinite()                    ? "infinite"
-         : !x.IsNaN()                        ? "normal"
+  return x.IsZero()                         ? "zero"
+         : x.IsBelowNormalRange()           ? "denormal"
+         : x.IsInfinite()                   ? "infinite"
+         : !x.IsNaN()                       ? "normal"
          : (x.Significand() >> 62 & 1) != 0 ? "quiet"
-                                              : "signaling";
+                                            : "signaling";
 }
 std::string SignedClass(Extended x) { return (x.SignBit() ? "-" : "+") + Class(x); }
 

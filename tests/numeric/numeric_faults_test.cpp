@@ -99,7 +99,8 @@ TEST_F(NumericTest, ExpressionsKeepA64BitSignificandUntilTheStore) {
 TEST_F(NumericTest, TheTenthIsTheDoubleConstantAndTheProductStaysUnrounded) {
   const float premium = 7437.85888671875f;
   const Extended amount = n.Multiply(0.1, premium);
-  EXPECT_EQ(testing::Bits(n.Store(n.Add(premium, amount)).Value()), testing::Bits(8181.64501953125f));
+  EXPECT_EQ(testing::Bits(n.Store(n.Add(premium, amount)).Value()),
+            testing::Bits(8181.64501953125f));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ constexpr Kind kKinds[] = {Kind::kAdd,         Kind::kSubtract,       Kind::kMul
                            Kind::kFromInteger, Kind::kFromSingle,     Kind::kFromDouble};
 
 inline const char* Name(Kind kind) {
-  constexpr const char* kNames[] = {"add",   "subtract",         "multiply", "divide",
-                                    "compare", "to-single",      "floor",    "round-to-integer",
-                                    "scale", "from-integer",     "from-single", "from-double"};
+  constexpr const char* kNames[] = {"add",     "subtract",     "multiply",    "divide",
+                                    "compare", "to-single",    "floor",       "round-to-integer",
+                                    "scale",   "from-integer", "from-single", "from-double"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -93,7 +93,9 @@ struct Outcome {
 };
 
 inline Outcome OfNumber(Extended value) { return {value, 0, std::partial_ordering::unordered, {}}; }
-inline Outcome OfNumber(Rounded r) { return {r.value, 0, std::partial_ordering::unordered, r.faults}; }
+inline Outcome OfNumber(Rounded r) {
+  return {r.value, 0, std::partial_ordering::unordered, r.faults};
+}
 inline Outcome OfSingle(RoundedSingle r) {
   return {Extended(), testing::Bits(r.value), std::partial_ordering::unordered, r.faults};
 }
@@ -174,8 +176,8 @@ inline std::string Letters(Faults faults) {
 inline std::string Describe(Kind kind, const Outcome& outcome) {
   switch (kind) {
     case Kind::kCompare:
-      return outcome.order == std::partial_ordering::less      ? "<"
-             : outcome.order == std::partial_ordering::greater ? ">"
+      return outcome.order == std::partial_ordering::less         ? "<"
+             : outcome.order == std::partial_ordering::greater    ? ">"
              : outcome.order == std::partial_ordering::equivalent ? "="
                                                                   : "?";
     case Kind::kToSingle:

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+
 #include "bits.h"
 
 namespace indemnity {

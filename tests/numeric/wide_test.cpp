@@ -70,7 +70,8 @@ TYPED_TEST(WideForms, KnownValues) {
 
 TYPED_TEST(WideForms, DividesBySignificands) {
   using W = TypeParam;
-  const QuotientAndRemainder largest = W{kMax - 1, kMax}.DividedBy(kMax);  // (2^64 - 1)^2 + (2^64 - 2)
+  const QuotientAndRemainder largest =
+      W{kMax - 1, kMax}.DividedBy(kMax);  // (2^64 - 1)^2 + (2^64 - 2)
   EXPECT_EQ(largest.quotient, kMax);
   EXPECT_EQ(largest.remainder, kMax - 1);
   const QuotientAndRemainder third = W{kTop, 0}.DividedBy(0xC000000000000000u);  // 2/3 x 2^64
@@ -85,9 +86,11 @@ TYPED_TEST(WideForms, DividesBySignificands) {
 // Operands with runs of ones and zeros, where the carries between the halves and between the
 // 32-bit digits of the division happen.
 std::vector<std::uint64_t> EdgeWords() {
+  // clang-format off
   std::vector<std::uint64_t> words = {0, 1, 2, 0xFFFFFFFFu, 0x100000000u, kTop, kTop + 1, kMax,
                                       kMax - 1, 0x8000000080000000u, 0xFFFFFFFF00000000u,
                                       0x7FFFFFFFFFFFFFFFu, 0x80000000FFFFFFFFu};
+  // clang-format on
   std::mt19937_64 random(20261225);
   for (int i = 0; i < 200; ++i) {
     const std::uint64_t r = random();

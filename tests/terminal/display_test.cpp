@@ -142,7 +142,13 @@ TEST(TerminalOutputBudget, AWholeRunAndOneTypedCharacter) {
     Display& b;
   } tee(rig.display, display);
   rig.keys.Type("\r\r100000\r1\r0\r0\rn\r");
-  RunCalculator(Devices{tee, rig.keys, rig.break_flag, rig.printer, 1, 1}, testing::kTestAddress);
+  RunCalculator(Devices{.display = tee,
+                        .keys = rig.keys,
+                        .break_flag = rig.break_flag,
+                        .printer_port = rig.printer,
+                        .cursor_row = 1,
+                        .cursor_column = 1},
+                testing::kTestAddress);
   count_glyphs(rig.display.last_grid);
   std::printf(
       "terminal bytes for a whole run: %zu; glyph bytes shown: %zu (%.2f times); "

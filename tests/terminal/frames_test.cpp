@@ -77,13 +77,19 @@ struct HeldRun {
   }
   void Run(std::string_view keys, const std::function<void(Program&)>& body) {
     rig.keys.Type(keys);
-    RunProgram(Devices{display, rig.keys, rig.break_flag, rig.printer, 25, 1}, [&](Program&
-                                                                                       program) {
-      screen = &program.screen;
-      body(program);
-      final_grid = program.screen.Grid();
-      final_cursor = CursorState{program.screen.CursorRow(), program.screen.CursorColumn(), true};
-    });
+    RunProgram(Devices{.display = display,
+                       .keys = rig.keys,
+                       .break_flag = rig.break_flag,
+                       .printer_port = rig.printer,
+                       .cursor_row = 25,
+                       .cursor_column = 1},
+               [&](Program& program) {
+                 screen = &program.screen;
+                 body(program);
+                 final_grid = program.screen.Grid();
+                 final_cursor =
+                     CursorState{program.screen.CursorRow(), program.screen.CursorColumn(), true};
+               });
     display.Flush();
     screen = nullptr;
   }
@@ -109,7 +115,8 @@ struct HeldRun {
 void FirstPause(Program& program) {
   program.screen.ClearScreen();
   program.screen.Locate(21, 1);
-  program.input.InputNumber("Press RETURN ", InputOptions{true, false});
+  program.input.InputNumber("Press RETURN ",
+                            InputOptions{.no_question_mark = true, .no_line_end = false});
 }
 
 TEST(HeldFrames, ABackspaceIsOneWriteOfAtMostFourBytes) {

@@ -33,7 +33,12 @@ Ended RunOn(const std::string& keys, testing::CapturingPort& printer, Rig& rig) 
   rig.keys.Type(keys);
   RunEnding ending;
   RunProgram(
-      Devices{rig.display, rig.keys, rig.break_flag, printer, 1, 1},
+      Devices{.display = rig.display,
+              .keys = rig.keys,
+              .break_flag = rig.break_flag,
+              .printer_port = printer,
+              .cursor_row = 1,
+              .cursor_column = 1},
       [](Program& program) {
         Calculator calculator(program, testing::kTestAddress);
         calculator.MainSequence();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium: whole runs typed key by key, each screen compared cell by cell
 // with the in-process run of the same keys and checked with axe-core; break, report, print view,
 // scaling, focus; a phone's keyboard, the screen reader's announcements, the page offline.

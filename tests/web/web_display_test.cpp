@@ -48,7 +48,12 @@ struct ScreenRig {
   testing::ManualBreakFlag break_flag;
   testing::ScriptedKeys keys{break_flag};
   testing::CapturingPort printer;
-  Program program{Devices{display, keys, break_flag, printer, 1, 1}};
+  Program program{Devices{.display = display,
+                          .keys = keys,
+                          .break_flag = break_flag,
+                          .printer_port = printer,
+                          .cursor_row = 1,
+                          .cursor_column = 1}};
 };
 
 TEST(WebDisplay, TheFirstWritePaintsEveryRowThenOnlyChangedRows) {
