@@ -8,6 +8,7 @@
 
 #include "build_settings.h"
 #include "calculator/run.h"
+#include "platform/printable.h"
 #include "platform/printer_ports.h"
 #include "platform/program_start.h"
 #include "platform/run_ending.h"
@@ -45,18 +46,13 @@ class ShowingPrinterPort : public PrinterPort {
   platform::TerminalDisplay& display_;
 };
 
-int Run() {
-  // The locale decides the terminal's character set and nothing else: the rest of the program
-  // runs in the C locale, whatever the user's.
-  std::setlocale(LC_CTYPE, "");
-  const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
-  std::setlocale(LC_CTYPE, "C");
+int Run(const platform::TerminalCharset& charset) {
   const platform::TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
   platform::Signals& signals = platform::Signals::Process();
   std::string error;
   const auto terminal = platform::Terminal::Open(capabilities, signals, error);
   if (!terminal) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", platform::Printable(error, charset.Utf8()).c_str());
     return 1;
   }
   platform::TerminalDisplay display(*terminal, capabilities, charset);
@@ -88,28 +84,32 @@ int Run() {
   Devices devices{display, keys, break_flag, shown_printer, 25, 1};
 
   RunEnding ending;
-  const int status =
-      RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
+  const int status = RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending);
   if (const auto answer = keys.SettleCursorQuery(kCursorAnswerMs); answer && !display.Drawn())
     terminal->KeepCursorAt(answer->row, answer->column);
   terminal->Restore();
-  std::fputs(platform::EndingLine(ending, *printer).c_str(), stderr);
+  std::fputs(platform::EndingLine(ending, *printer, charset.Utf8()).c_str(), stderr);
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The locale decides the terminal's character set and nothing else: the rest of the program
+  // runs in the C locale, whatever the user's.
+  std::setlocale(LC_CTYPE, "");
+  const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
+  std::setlocale(LC_CTYPE, "C");
   std::string out, err;
   const auto ended = platform::TakeArguments(std::span<const char* const>(argv, argc),
                                              build::kPrinterDevice, out, err);
   std::fputs(out.c_str(), stdout);
-  std::fputs(err.c_str(), stderr);
+  std::fputs(platform::Printable(err, charset.Utf8()).c_str(), stderr);
   if (ended) return *ended;
   platform::EndRunsOutOfMemory();
   try {
     platform::CheckStartMemory();
-    return Run();
+    return Run(charset);
   } catch (const std::bad_alloc&) {
     return platform::OutOfMemory();
   }

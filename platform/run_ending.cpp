@@ -3,10 +3,11 @@
 
 #include "calculator/error_causes.h"
 #include "errors/error_numbers.h"
+#include "platform/printable.h"
 
 namespace indemnity::platform {
 
-std::string EndingLine(const RunEnding& ending, const PrinterPort& printer) {
+std::string EndingLine(const RunEnding& ending, const PrinterPort& printer, bool utf8) {
   std::string words;
   if (ending.error == kOutOfPaperError || ending.error == kDeviceIoError ||
       ending.error == kDeviceTimeOutError) {
@@ -17,7 +18,7 @@ std::string EndingLine(const RunEnding& ending, const PrinterPort& printer) {
   } else if (ending.normal) {
     words = printer.Explanation();
   }
-  return words.empty() ? words : "indemnity: " + words + "\n";
+  return words.empty() ? words : "indemnity: " + Printable(words, utf8) + "\n";
 }
 
 }  // namespace indemnity::platform

@@ -11,7 +11,9 @@
 namespace indemnity::platform {
 
 // "indemnity: ..." and a line end, or empty for a run that ended without anything to say (a
-// break, a request to go, a normal end that printed nothing through the print service).
-std::string EndingLine(const RunEnding& ending, const PrinterPort& printer);
+// break, a request to go, a normal end that printed nothing through the print service). The
+// printer's words hold words from outside (a service's message, a queue's name): they are made
+// printable for a terminal in UTF-8 (`utf8`) or in a single-byte set.
+std::string EndingLine(const RunEnding& ending, const PrinterPort& printer, bool utf8 = true);
 
 }  // namespace indemnity::platform
