@@ -45,6 +45,21 @@ bool MayFollowLink(const std::string& path) {
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Every signal back to its default action and none blocked, for a program about to be started:
+// it must not inherit what this one ignores (a broken pipe, a file too large, the terminal's
+// background reads and writes) nor what it blocks. Async-signal-safe, for a child of fork.
+void DefaultSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    if (signal_number != SIGKILL && signal_number != SIGSTOP)
+      ::sigaction(signal_number, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // A regular file (appended to), a character device such as a parallel or USB printer, or a
 // FIFO that a printing program reads.
 class PathPort final : public PrinterPort {
@@ -212,7 +227,7 @@ class CommandPort final : public PrinterPort {
       // kept off the calculator's screen. It gets standard input, output and error and no
       // other descriptor of ours.
       ::setpgid(0, 0);
-      std::signal(SIGPIPE, SIG_DFL);
+      DefaultSignals();
       ::dup2(ends[0], 0);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {

@@ -2,6 +2,7 @@
 #include "platform/printer_ports.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -179,6 +180,28 @@ TEST_F(PrinterPortTest, APrintCommandSeesOnlyDescriptorsZeroOneAndTwo) {
   EXPECT_EQ(SendAll(*port, "report"), std::make_pair(0, 0));
   ::close(stray);
   EXPECT_EQ(testing::Slurp(out), " 0 1 2\n");
+}
+
+// The command starts with every signal at its default and none blocked, whatever the program
+// ignores or blocks.
+TEST_F(PrinterPortTest, APrintCommandStartsWithTheDefaultSignals) {
+  struct sigaction ignore {
+  }, before[3];
+  ignore.sa_handler = SIG_IGN;
+  const int ignored[] = {SIGTTIN, SIGTTOU, SIGXFSZ};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(::sigaction(ignored[i], &ignore, &before[i]), 0);
+  sigset_t blocked, mask_before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGWINCH);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &mask_before), 0);
+  const fs::path out = dir / "signals";
+  auto port = OpenPrinterPort("|cat > /dev/null; grep -E '^Sig(Ign|Blk)' /proc/$$/status > '" +
+                              out.string() + "'");
+  EXPECT_EQ(SendAll(*port, "report"), std::make_pair(0, 0));
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  for (int i = 0; i < 3; ++i) ::sigaction(ignored[i], &before[i], nullptr);
+  EXPECT_EQ(testing::Slurp(out), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
 TEST_F(PrinterPortTest, NothingIsStartedWhenNothingIsPrinted) {
