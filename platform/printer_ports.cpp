@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/cups_port.h"
+#include "platform/printer_path.h"
 
 namespace indemnity::platform {
 namespace {
@@ -29,35 +30,6 @@ PortStatus StatusOfError(int error) {
   else
     status.io_error = true;
   return status;
-}
-
-// A final symbolic link is followed only in a directory that no one else can write to, such as
-// /dev or /dev/fd, or one of the user's own: in a shared directory such as /tmp another user
-// could have planted it, to have the report appended to a file of the victim's.
-bool MayFollowLink(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : path.substr(0, slash);
-  struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 &&
-         (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Every signal back to its default action and none blocked, for a program about to be started:
-// it must not inherit what this one ignores (a broken pipe, a file too large, the terminal's
-// background reads and writes) nor what it blocks. Async-signal-safe, for a child of fork.
-void DefaultSignals() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-    if (signal_number != SIGKILL && signal_number != SIGSTOP)
-      ::sigaction(signal_number, &action, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // A regular file (appended to), a character device such as a parallel or USB printer, or a
@@ -100,16 +72,12 @@ class PathPort final : public PrinterPort {
  private:
   bool Open() {
     constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
-    fd_ = OpenWithin(path_.c_str(), kFlags | O_NOFOLLOW, 0666, wait_);
-    if (fd_ < 0 && errno == ELOOP) {
-      if (!MayFollowLink(path_)) {
-        open_error_ = EIO;
-        explanation_ = "will not print to " + path_ +
-                       ": it is a symbolic link in a directory that others can write to, so "
-                       "anyone could have put it there; remove it, or name the file it leads to";
-        return false;
-      }
-      fd_ = OpenWithin(path_.c_str(), kFlags, 0666, wait_);
+    std::string refused;
+    fd_ = OpenPrinterPath(path_, kFlags, 0666, wait_, refused);
+    if (fd_ < 0 && !refused.empty()) {
+      open_error_ = EIO;
+      explanation_ = refused;
+      return false;
     }
     if (fd_ < 0) {
       const int error = errno;

@@ -38,7 +38,7 @@ std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
   return {error, PortError(port.Finish())};
 }
 
-PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
+PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{.limit = limit}; }
 
 CupsQueue Stopped(CupsQueue queue) {
   queue.stopped = true;
@@ -211,8 +211,9 @@ TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
     EXPECT_EQ(port->Explanation(),
               "the print service at " + socket.string() + " did not answer for 0.5 seconds");
     // A request to go during such a wait ends the run at once.
-    auto stopping = OpenPrinterPort("cups:indemnity-text",
-                                    PortWait{milliseconds(20000), [] { return true; }, {}});
+    auto stopping = OpenPrinterPort(
+        "cups:indemnity-text",
+        PortWait{.limit = milliseconds(20000), .stop_requested = [] { return true; }});
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_THROW(stopping->Send('x'), ProgramEndRequested);
     // libcups waits one second for an early answer to each request before it asks again.

@@ -41,7 +41,9 @@ class PortWaitTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   PortWait Wait() {
-    return PortWait{kShortTimeOut, [this] { return stop.load(); }, [this] { return brk.load(); }};
+    return PortWait{.limit = kShortTimeOut,
+                    .stop_requested = [this] { return stop.load(); },
+                    .break_struck = [this] { return brk.load(); }};
   }
   // A reader that never reads, with the smallest pipe: the port's writes soon stay untaken.
   void OpenIdleReader() {
@@ -85,7 +87,7 @@ TEST_F(PortWaitTest, AByteThatIsNotTakenTimesOut) {
 }
 
 TEST_F(PortWaitTest, APrinterThatComesOnLineInTimeTakesTheBytes) {
-  auto port = OpenPrinterPort(fifo.string(), PortWait{milliseconds(5000), {}, {}});
+  auto port = OpenPrinterPort(fifo.string(), PortWait{.limit = milliseconds(5000)});
   std::string got;
   std::thread printer([&] {
     std::this_thread::sleep_for(milliseconds(200));
@@ -112,8 +114,9 @@ TEST_F(PortWaitTest, ARequestToGoEndsTheWaitAndTheRun) {
     SCOPED_TRACE(in_open ? "open" : "write");
     stop = false;
     if (!in_open && reader < 0) OpenIdleReader();
-    auto port = OpenPrinterPort(fifo.string(),
-                                PortWait{milliseconds(20000), [this] { return stop.load(); }, {}});
+    auto port = OpenPrinterPort(
+        fifo.string(),
+        PortWait{.limit = milliseconds(20000), .stop_requested = [this] { return stop.load(); }});
     std::thread go([&] {
       std::this_thread::sleep_for(milliseconds(200));
       stop = true;
