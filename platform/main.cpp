@@ -59,21 +59,24 @@ int Run(const platform::TerminalCharset& charset) {
   // One frame for everything between two waits: each key's edit, the prompt and the screen before
   // it, all shown before the program waits or ends.
   display.HoldFrames(true);
+  // A suspend, a continue or a window change, whether the run waits for a key or for the
+  // printer.
+  const auto on_wake = [&] {
+    if (signals.TakeSuspend()) {
+      display.Flush();
+      terminal->Suspend();
+    }
+    if (signals.TakeContinued()) terminal->Resume();
+    if (signals.TakeResize()) {
+      terminal->Resized();
+      display.Repaint();
+    }
+  };
   platform::TerminalKeys keys(
-      *terminal, signals, charset, [&] { display.Flush(); },
-      [&] {
-        if (signals.TakeSuspend()) {
-          display.Flush();
-          terminal->Suspend();
-        }
-        if (signals.TakeContinued()) terminal->Resume();
-        if (signals.TakeResize()) {
-          terminal->Resized();
-          display.Repaint();
-        }
-      });
+      *terminal, signals, charset, [&] { display.Flush(); }, on_wake);
   platform::SignalBreakFlag break_flag(signals);
-  const auto printer = platform::OpenPrinterPort(build::kPrinterDevice);
+  const auto printer =
+      platform::OpenPrinterPort(build::kPrinterDevice, platform::SignalledPortWait(on_wake));
   ShowingPrinterPort shown_printer(*printer, display);
 
   // The cursor query is answered while the first screen is drawn; its answer matters only to a

@@ -306,7 +306,9 @@ TEST_F(CupsPrintingTest, NoPrintServiceRunningIsExplained) {
             testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
   EXPECT_EQ(testing::Slurp(dir / "stderr"),
             "indemnity: cannot print: the print service at /nonexistent/cups.sock is not running "
-            "(No such file or directory)\n");
+            "(No such file or directory). Start it (systemctl start cups), install it if it is "
+            "missing (Debian package cups), or build the program to print to a file (cmake "
+            "-DPRINTER_DEVICE=lpt1.prn).\n");
 }
 
 // The library hidden from the program (an empty file of its name first on the loader's path):
