@@ -4,7 +4,12 @@
 // any way, is a printer fault with the reason.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "files.h"
@@ -14,6 +19,8 @@
 
 namespace indemnity::platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool CupsLibraryMapped() {
   return testing::Slurp("/proc/self/maps").find("/libcups.so.2") != std::string::npos;
@@ -70,6 +77,67 @@ TEST(CupsLibrary, ABrokenLibraryIsAnIoErrorWithTheReason) {
   }
   ::unsetenv("INDEMNITY_BROKEN_CUPS");
   EXPECT_FALSE(CupsLibraryMapped());
+}
+
+// A settings file the library would read for ever, or one far too large, is refused before the
+// library is loaded: the user's and the system's lpoptions and client.conf.
+TEST(CupsLibrary, UnfitSettingsFilesAreRefused) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("indemnity-settings-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home" / ".cups");
+  fs::create_directories(dir / "system");
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  ::setenv("CUPS_SERVERROOT", (dir / "system").c_str(), 1);
+  ::setenv("CUPS_SERVER", "/nonexistent/indemnity-cups.sock", 1);
+  struct Case {
+    const char* what;
+    fs::path path;
+    const char* kind;  // a link to /dev/zero, a FIFO, a directory, a large file
+    const char* unfit;
+  };
+  const char* const kNotAFile =
+      " is not a regular file, and the print service's settings are read from it; remove it, "
+      "or put the settings file there";
+  const Case cases[] = {
+      {"the user's lpoptions as /dev/zero", dir / "home" / ".cups" / "lpoptions", "zero",
+       kNotAFile},
+      {"the user's client.conf as a FIFO", dir / "home" / ".cups" / "client.conf", "fifo",
+       kNotAFile},
+      {"the system's lpoptions as a directory", dir / "system" / "lpoptions", "directory",
+       kNotAFile},
+      {"the system's client.conf of 2 MiB", dir / "system" / "client.conf", "large",
+       " is larger than any settings file (over 1 MiB), and the print service's settings are "
+       "read from it; remove it, or put the settings file there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kind = c.kind;
+    if (kind == "zero") fs::create_symlink("/dev/zero", c.path);
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
+    }
+    if (kind == "directory") fs::create_directory(c.path);
+    if (kind == "large") {
+      std::ofstream(c.path).close();
+      fs::resize_file(c.path, 2 << 20);
+    }
+    auto port = OpenPrinterPort("cups", PortWait{});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PortError(port->Send('x')), kDeviceIoError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(port->Explanation(), "cannot print: " + c.path.string() + c.unfit);
+    fs::remove_all(c.path);
+  }
+  // Files that are fit go on to the library: here, to a service that is not there.
+  std::ofstream(dir / "home" / ".cups" / "lpoptions") << "Default office\n";
+  std::ofstream(dir / "system" / "client.conf") << "\n";
+  auto port = OpenPrinterPort("cups", PortWait{});
+  EXPECT_EQ(PortError(port->Send('x')), kDeviceIoError);
+  EXPECT_TRUE(port->Explanation().find("is not running") != std::string::npos)
+      << port->Explanation();
+  ::unsetenv("CUPS_SERVERROOT");
+  fs::remove_all(dir);
 }
 
 }  // namespace
