@@ -5,6 +5,7 @@
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,23 @@ PortStatus StatusOfError(int error) {
   else
     status.io_error = true;
   return status;
+}
+
+// The first real-time signal of the kernel. The C library keeps those below its own SIGRTMIN
+// for itself (thread cancellation, set*id) and will not change them, but a program started from
+// here inherits them ignored all the same.
+constexpr int kFirstKernelRealTimeSignal = 32;
+
+// Every signal at its default and none blocked, for a print command about to be started: also
+// those the C library keeps, through the system call. An action of all zeros is the default
+// with no flags on every architecture, whatever the kernel's layout; its signal set has 8 bytes
+// (16 on MIPS).
+void DefaultSignalsForCommand() {
+  DefaultSignals();
+  const unsigned long none[8] = {};
+  for (int signal_number = kFirstKernelRealTimeSignal; signal_number < SIGRTMIN; ++signal_number)
+    for (const std::size_t set_size : {8, 16})
+      if (::syscall(SYS_rt_sigaction, signal_number, none, nullptr, set_size) == 0) break;
 }
 
 // A regular file (appended to), a character device such as a parallel or USB printer, or a
@@ -195,7 +213,7 @@ class CommandPort final : public PrinterPort {
       // kept off the calculator's screen. It gets standard input, output and error and no
       // other descriptor of ours.
       ::setpgid(0, 0);
-      DefaultSignals();
+      DefaultSignalsForCommand();
       ::dup2(ends[0], 0);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
