@@ -174,7 +174,8 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
 TEST_F(PrintCommandTest, TheCommandStartsWithTheDefaultSignals) {
   std::FILE* script = std::fopen((dir / "print-command").c_str(), "w");
   ASSERT_NE(script, nullptr);
-  std::fputs("grep -E '^Sig(Ign|Blk)' /proc/$$/status > signals; cat > job\n", script);
+  // What a program the command starts inherits: grep reads its own.
+  std::fputs("cat > job; exec grep -E '^Sig(Ign|Blk)' /proc/self/status > signals\n", script);
   std::fclose(script);
   Start(INDEMNITY_CMD);
   AnswerYes();

@@ -264,8 +264,9 @@ TEST_F(PrinterPortTest, APrintCommandStartsWithTheDefaultSignals) {
   sigaddset(&blocked, SIGUSR1);
   ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &mask_before), 0);
   const fs::path out = dir / "signals";
-  auto port = OpenPrinterPort("|cat > /dev/null; grep -E '^Sig(Ign|Blk)' /proc/$$/status > '" +
-                              out.string() + "'");
+  // What a program the command starts inherits: grep reads its own.
+  auto port = OpenPrinterPort(
+      "|cat > /dev/null; exec grep -E '^Sig(Ign|Blk)' /proc/self/status > '" + out.string() + "'");
   EXPECT_EQ(SendAll(*port, "report"), std::make_pair(0, 0));
   ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
   for (int i = 0; i < 3; ++i) ::sigaction(ignored[i], &before[i], nullptr);
