@@ -180,7 +180,8 @@ class CupsPort final : public PrinterPort {
       DefaultSignals();
       std::signal(SIGPIPE, SIG_IGN);  // a service gone away is a write error
       const int null = ::open("/dev/null", O_RDWR);
-      for (const int standard : {0, 1, 2}) ::dup2(null, standard);
+      for (const int standard : {0, 1, 2})
+        if (::dup2(null, standard) < 0) ::close(standard);  // never the terminal
       ::dup2(ends[1], 3);
       ::close_range(4, ~0U, 0);
       ServeJob(3, destination_, library_name_, wait_.limit);

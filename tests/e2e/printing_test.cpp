@@ -335,7 +335,8 @@ TEST_F(PrintServiceLibraryTest, IsMappedOnlyInTheHelperWhenTheReportIsPrinted) {
 TEST_F(PrintServiceLibraryTest, ARequestToGoEndsTheWaitAndTheHelper) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
-    const auto [pid, helper] = StartWaitingOnTheService();
+    const auto started = StartWaitingOnTheService();
+    const int pid = started.first, helper = started.second;
     ASSERT_GT(helper, 0);
     const auto sent = Clock::now();
     ::kill(pid, signal_number);
@@ -349,10 +350,33 @@ TEST_F(PrintServiceLibraryTest, ARequestToGoEndsTheWaitAndTheHelper) {
   }
 }
 
+// The terminal closed while the print service is waited for: the run and its helper end.
+TEST_F(PrintServiceLibraryTest, ClosingTheTerminalEndsTheWaitAndTheHelper) {
+  // As for the closed terminal at a prompt: no leak check, whose stop-the-world can spin on the
+  // hang-up signals that follow.
+  Start(INDEMNITY_CUPS,
+        "ASAN_OPTIONS=detect_leaks=0 CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
+  AnswerYes();
+  const int pid = session->ProgramPid("indemnity_cups");
+  ASSERT_GT(pid, 0);
+  int helper = 0;
+  ASSERT_TRUE(session->WaitUntil([&] {
+    const auto children = ChildrenOf(pid);
+    helper = children.empty() ? 0 : children.front();
+    return helper > 0;
+  }));
+  const auto closed = Clock::now();
+  session->KillPane();
+  EXPECT_TRUE(session->WaitUntil([&] { return Gone(pid) && Gone(helper); }, milliseconds(2000)));
+  std::printf("terminal closed in a print-service wait to the run gone: %.3f s\n",
+              SecondsSince(closed));
+}
+
 // SIGTSTP while the print service is waited for stops the run as at a prompt, with the terminal
 // given back; continued, it waits on.
 TEST_F(PrintServiceLibraryTest, ASuspendStopsTheRunDuringTheWait) {
-  const auto [pid, helper] = StartWaitingOnTheService();
+  const auto started = StartWaitingOnTheService();
+  const int pid = started.first, helper = started.second;
   ASSERT_GT(helper, 0);
   const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
   const auto modes = [&] {
