@@ -164,5 +164,49 @@ TEST_F(HungCommandTest, TheWaitForItEndsAtABreakOrARequestToGo) {
   }
 }
 
+// The one wait on an answer: readable, timed out, or ended by a request to go; a suspend in it
+// is dealt with, and the time it took is not counted against the time-out.
+TEST(WaitReadable, EndsOnAnswerTimeOutOrRequestToGoAndDealsWithASuspend) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::atomic<bool> woken = false, stop = false;
+  int wakes = 0;
+  const PortWait wait{.limit = kShortTimeOut,
+                      .stop_requested = [&] { return stop.load(); },
+                      .woken = [&] { return woken.load(); },
+                      .on_wake =
+                          [&] {
+                            ++wakes;
+                            woken = false;
+                            std::this_thread::sleep_for(milliseconds(400));  // stopped a while
+                          }};
+  auto deadline = Clock::now() + milliseconds(300);
+  const auto start = Clock::now();
+  woken = true;
+  EXPECT_FALSE(WaitReadable(ends[0], wait, deadline));
+  const auto waited = Clock::now() - start;
+  EXPECT_EQ(wakes, 1);
+  EXPECT_GE(waited, milliseconds(700));  // the 300 ms of the wait and the 400 ms stopped
+  EXPECT_LT(waited, milliseconds(1500));
+
+  ASSERT_EQ(::write(ends[1], "a", 1), 1);
+  deadline = Clock::now() + milliseconds(300);
+  EXPECT_TRUE(WaitReadable(ends[0], wait, deadline));
+
+  char byte;
+  ASSERT_EQ(::read(ends[0], &byte, 1), 1);
+  deadline = Clock::now() + milliseconds(20000);
+  std::thread asker([&] {
+    std::this_thread::sleep_for(milliseconds(200));
+    stop = true;
+  });
+  const auto asked = Clock::now();
+  EXPECT_THROW(WaitReadable(ends[0], wait, deadline), ProgramEndRequested);
+  EXPECT_LT(Clock::now() - asked, milliseconds(1000));
+  asker.join();
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
 }  // namespace
 }  // namespace indemnity::platform
