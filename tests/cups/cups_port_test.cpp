@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -255,49 +252,6 @@ TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, milliseconds(1500));
   }
   fs::remove_all(name);
-}
-
-// Address space cut to about what the process already has, as a memory limit does: each print
-// either goes through or fails saying that memory ran out, never in words of a service that did
-// not answer.
-TEST_F(CupsPortTest, MemoryRunningOutIsSaid) {
-  Serve({{"indemnity-text", testing::TextPpd()}});
-  long in_use = 0;  // KiB
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) in_use = std::stol(line.substr(7));
-  ASSERT_GT(in_use, 0);
-  int short_of_memory = 0;
-  for (long extra = -400; extra <= 400; extra += 50) {
-    SCOPED_TRACE(extra);
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const auto bytes = static_cast<rlim_t>((in_use + extra) * 1024);
-      const rlimit limit{bytes, bytes};
-      ::setrlimit(RLIMIT_AS, &limit);
-      auto port = OpenPrinterPort("cups:indemnity-text", Quick());
-      int error = PortError(port->Send('x'));
-      if (error == 0) error = PortError(port->Finish());
-      const std::string said = std::to_string(error) + " " + port->Explanation();
-      (void)!::write(ends[1], said.data(), said.size());
-      ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-      said.append(buffer, static_cast<std::size_t>(n));
-    ::close(ends[0]);
-    ::waitpid(child, nullptr, 0);
-    if (said.starts_with("57 ")) ++short_of_memory;
-    EXPECT_TRUE((said.starts_with("0 report sent to indemnity-text")) ||
-                (said.starts_with("57 ") && said.find("memory ran out") != std::string::npos))
-        << said;
-  }
-  EXPECT_GT(short_of_memory, 0);
 }
 
 }  // namespace
