@@ -19,22 +19,12 @@ constexpr const char* kDocumentFormat = "text/plain;charset=utf-8";
 // No settings file is larger; a larger one is not one.
 constexpr off_t kLargestSettingsFile = 1 << 20;
 // An allocation that a process with memory left can always make.
-constexpr std::size_t kMemoryProbe = std::size_t{4} << 20;
+constexpr std::size_t kMemoryProbe = std::size_t{1} << 20;
 
 PortStatus IoError() { return PortStatus{.io_error = true}; }
 
 // The library's words, which it may not have.
 std::string Words(const char* words) { return words != nullptr ? words : "no reason given"; }
-
-// Whether a failure was memory running out: its error, or no room now for a modest allocation.
-bool MemoryRanOut(int error) {
-  if (error == ENOMEM) return true;
-  void* probe =
-      ::mmap(nullptr, kMemoryProbe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (probe == MAP_FAILED) return true;
-  ::munmap(probe, kMemoryProbe);
-  return false;
-}
 
 // The value of the destination's option `name`, empty when it has none.
 std::string_view Option(const cups_dest_t& dest, std::string_view name) {
@@ -71,6 +61,15 @@ std::string HomeDirectory() {
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 }  // namespace
+
+bool MemoryRanOut(int error) {
+  if (error == ENOMEM) return true;
+  void* probe =
+      ::mmap(nullptr, kMemoryProbe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return true;
+  ::munmap(probe, kMemoryProbe);
+  return false;
+}
 
 std::string UnfitSettingsFile() {
   std::string directories[2] = {HomeDirectory(), "/etc/cups"};

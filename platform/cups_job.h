@@ -27,6 +27,10 @@ struct JobAnswer {
 // have the library read for ever.
 std::string UnfitSettingsFile();
 
+// Whether a failure was memory running out: its error (ENOMEM), or no room now for a modest
+// allocation.
+bool MemoryRanOut(int error);
+
 class CupsJob {
  public:
   // A job on `destination` ("QUEUE", "QUEUE/instance" or empty for the default) through the

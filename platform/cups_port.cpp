@@ -262,9 +262,11 @@ class CupsPort final : public PrinterPort {
   bool HelperEnded() {
     const int status = EndHelper();
     failure_ = PortStatus{.io_error = true};
+    // The helper shares the program's limits: memory short here was short there too.
     if (WIFSIGNALED(status))
       explanation_ = std::string("cannot print: the print service's library crashed (") +
-                     ::strsignal(WTERMSIG(status)) + ")";
+                     ::strsignal(WTERMSIG(status)) + ")" +
+                     (MemoryRanOut(0) ? " as memory ran out" : "");
     else
       explanation_ =
           "cannot print: the print service's library ended the program that "
