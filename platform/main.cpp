@@ -19,6 +19,7 @@
 #include "terminal/capabilities.h"
 #include "terminal/charset.h"
 #include "terminal/display.h"
+#include "terminal/printable.h"
 #include "terminal/run_ending.h"
 
 namespace {
@@ -49,39 +50,37 @@ class ShowingPrinterPort : public PrinterPort {
   platform::TerminalDisplay& display_;
 };
 
-int Run() {
-  // The locale decides the terminal's character set and nothing else: the rest of the program
-  // runs in the C locale, whatever the user's.
-  std::setlocale(LC_CTYPE, "");
-  const platform::TerminalCharset charset = platform::LocaleCharset();
-  std::setlocale(LC_CTYPE, "C");
+int Run(const platform::TerminalCharset& charset) {
   const platform::TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
   platform::Signals& signals = platform::Signals::Process();
   std::string error;
   const auto terminal = platform::Terminal::Open(capabilities, signals, error);
   if (!terminal) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", platform::Printable(error, charset.Utf8()).c_str());
     return 1;
   }
   platform::TerminalDisplay display(*terminal, capabilities, charset);
   // One frame for everything between two waits: each key's edit, the prompt and the screen before
   // it, all shown before the program waits or ends.
   display.HoldFrames(true);
+  // A suspend, a continue or a window change, whether the run waits for a key or for the
+  // printer.
+  const auto on_wake = [&] {
+    if (signals.TakeSuspend()) {
+      display.Flush();
+      terminal->Suspend();
+    }
+    if (signals.TakeContinued()) terminal->Resume();
+    if (signals.TakeResize()) {
+      terminal->Resized();
+      display.Repaint();
+    }
+  };
   platform::TerminalKeys keys(
-      *terminal, signals, charset, [&] { display.Flush(); },
-      [&] {
-        if (signals.TakeSuspend()) {
-          display.Flush();
-          terminal->Suspend();
-        }
-        if (signals.TakeContinued()) terminal->Resume();
-        if (signals.TakeResize()) {
-          terminal->Resized();
-          display.Repaint();
-        }
-      });
+      *terminal, signals, charset, [&] { display.Flush(); }, on_wake);
   platform::SignalBreakFlag break_flag(signals);
-  const auto printer = platform::OpenPrinterPort(build::kPrinterDevice);
+  const auto printer =
+      platform::OpenPrinterPort(build::kPrinterDevice, platform::SignalledPortWait(on_wake));
   ShowingPrinterPort shown_printer(*printer, display);
 
   // The cursor query is answered while the first screen is drawn; its answer matters only to a
@@ -111,23 +110,28 @@ int Run() {
       line = std::move(bytes);
     }
   }
-  std::fputs(platform::EndingLine(ending, *printer, words).c_str(), stderr);
+  std::fputs(platform::EndingLine(ending, *printer, words, charset.Utf8()).c_str(), stderr);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The locale decides the terminal's character set and nothing else: the rest of the program
+  // runs in the C locale, whatever the user's.
+  std::setlocale(LC_CTYPE, "");
+  const platform::TerminalCharset charset = platform::LocaleCharset();
+  std::setlocale(LC_CTYPE, "C");
   std::string out, err;
   const auto ended = platform::TakeArguments(std::span<const char* const>(argv, argc),
                                              build::kPrinterDevice, out, err);
   std::fputs(out.c_str(), stdout);
-  std::fputs(err.c_str(), stderr);
+  std::fputs(platform::Printable(err, charset.Utf8()).c_str(), stderr);
   if (ended) return platform::EndedAfterWriting(*ended);
   platform::EndRunsOutOfMemory();
   try {
     platform::CheckStartMemory();
-    return Run();
+    return Run(charset);
   } catch (const std::bad_alloc&) {
     return platform::OutOfMemory();
   }

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "frame/program_end.h"
 #include "platform/signals.h"
@@ -36,23 +38,55 @@ std::string WaitInWords(std::chrono::milliseconds limit) {
   return tenths.insert(tenths.size() - 1, ".") + " seconds";
 }
 
-PortWait SignalledPortWait() {
+PortWait SignalledPortWait(std::function<void()> on_wake) {
   Signals& signals = Signals::Process();
   return PortWait{kPortTimeOut, [&signals] { return signals.StopSignalled(); },
-                  [&signals] { return signals.LookForBreak(); }};
+                  [&signals] { return signals.LookForBreak(); },
+                  [&signals] { return signals.WakeSignalled(); }, std::move(on_wake)};
 }
 
 void EndRunIfStopRequested(const PortWait& wait) {
   if (wait.stop_requested && wait.stop_requested()) throw ProgramEndRequested{};
 }
 
+void AttendSignals(const PortWait& wait, Clock::time_point& deadline) {
+  EndRunIfStopRequested(wait);
+  if (!wait.woken || !wait.on_wake || !wait.woken()) return;
+  const auto before = Clock::now();
+  wait.on_wake();
+  deadline += Clock::now() - before;
+  EndRunIfStopRequested(wait);
+}
+
+bool WaitReadable(int fd, const PortWait& wait, Clock::time_point& deadline) {
+  for (;;) {
+    AttendSignals(wait, deadline);
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return false;
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, SliceMs(left)) > 0) return true;
+  }
+}
+
+void DefaultSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    if (signal_number != SIGKILL && signal_number != SIGSTOP)
+      ::sigaction(signal_number, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void SleepSlice(Clock::duration left) { ::poll(nullptr, 0, SliceMs(left)); }
 
 int WriteByteWithin(int fd, std::uint8_t byte, const PortWait& wait) {
-  const auto deadline = Clock::now() + wait.limit;
+  auto deadline = Clock::now() + wait.limit;
   bool said_ready = false;
   for (;;) {
-    EndRunIfStopRequested(wait);
+    AttendSignals(wait, deadline);
     const ssize_t n = ::write(fd, &byte, 1);
     if (n == 1) return 0;
     if (n == 0) return EIO;
@@ -70,11 +104,11 @@ int WriteByteWithin(int fd, std::uint8_t byte, const PortWait& wait) {
   }
 }
 
-int OpenWithin(const char* path, int flags, mode_t mode, const PortWait& wait) {
-  const auto deadline = Clock::now() + wait.limit;
+int OpenWithin(int directory, const char* name, int flags, mode_t mode, const PortWait& wait) {
+  auto deadline = Clock::now() + wait.limit;
   for (;;) {
-    EndRunIfStopRequested(wait);
-    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    AttendSignals(wait, deadline);
+    const int fd = ::openat(directory, name, flags | O_NONBLOCK, mode);
     if (fd >= 0) return fd;
     // ENXIO: a FIFO that nobody reads yet; EBUSY: a device in use.
     if (errno != ENXIO && errno != EBUSY && errno != EINTR) return -1;

@@ -26,9 +26,9 @@ bool LoadCupsLibrary(const char* name, CupsLibrary& library, std::string& reason
   return Find(handle, "cupsCreateJob", library.cupsCreateJob, reason) &&
          Find(handle, "cupsDoRequest", library.cupsDoRequest, reason) &&
          Find(handle, "cupsEncryption", library.cupsEncryption, reason) &&
-         Find(handle, "cupsFinishDocument", library.cupsFinishDocument, reason) &&
          Find(handle, "cupsFreeDests", library.cupsFreeDests, reason) &&
          Find(handle, "cupsGetNamedDest", library.cupsGetNamedDest, reason) &&
+         Find(handle, "cupsGetResponse", library.cupsGetResponse, reason) &&
          Find(handle, "cupsLastError", library.cupsLastError, reason) &&
          Find(handle, "cupsLastErrorString", library.cupsLastErrorString, reason) &&
          Find(handle, "cupsServer", library.cupsServer, reason) &&
@@ -37,9 +37,10 @@ bool LoadCupsLibrary(const char* name, CupsLibrary& library, std::string& reason
          Find(handle, "cupsWriteRequestData", library.cupsWriteRequestData, reason) &&
          Find(handle, "httpClose", library.httpClose, reason) &&
          Find(handle, "httpConnect2", library.httpConnect2, reason) &&
+         Find(handle, "httpError", library.httpError, reason) &&
          Find(handle, "httpFlushWrite", library.httpFlushWrite, reason) &&
-         Find(handle, "httpSetTimeout", library.httpSetTimeout, reason) &&
          Find(handle, "ippDelete", library.ippDelete, reason) &&
+         Find(handle, "ippGetStatusCode", library.ippGetStatusCode, reason) &&
          Find(handle, "ippNewRequest", library.ippNewRequest, reason) &&
          Find(handle, "ippPort", library.ippPort, reason);
 }

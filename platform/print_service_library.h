@@ -15,7 +15,7 @@ struct CupsLibrary {
   decltype(&::cupsCreateJob) cupsCreateJob;
   decltype(&::cupsDoRequest) cupsDoRequest;
   decltype(&::cupsEncryption) cupsEncryption;
-  decltype(&::cupsFinishDocument) cupsFinishDocument;
+  decltype(&::cupsGetResponse) cupsGetResponse;
   decltype(&::cupsFreeDests) cupsFreeDests;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest;
   decltype(&::cupsLastError) cupsLastError;
@@ -26,9 +26,10 @@ struct CupsLibrary {
   decltype(&::cupsWriteRequestData) cupsWriteRequestData;
   decltype(&::httpClose) httpClose;
   decltype(&::httpConnect2) httpConnect2;
+  decltype(&::httpError) httpError;
   decltype(&::httpFlushWrite) httpFlushWrite;
-  decltype(&::httpSetTimeout) httpSetTimeout;
   decltype(&::ippDelete) ippDelete;
+  decltype(&::ippGetStatusCode) ippGetStatusCode;
   decltype(&::ippNewRequest) ippNewRequest;
   decltype(&::ippPort) ippPort;
 };

@@ -5,6 +5,7 @@
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/print_service_port.h"
+#include "platform/printer_path.h"
 #include "platform/printer_setting.h"
 
 namespace indemnity::platform {
@@ -32,18 +34,21 @@ PortStatus StatusOfError(int error) {
   return status;
 }
 
-// A final symbolic link is followed only in a directory that no one else can write to, such as
-// /dev or /dev/fd, or one of the user's own: in a shared directory such as /tmp another user
-// could have planted it, to have the report appended to a file of the victim's.
-bool MayFollowLink(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : path.substr(0, slash);
-  struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 &&
-         (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// The first real-time signal of the kernel. The C library keeps those below its own SIGRTMIN
+// for itself (thread cancellation, set*id) and will not change them, but a program started from
+// here inherits them ignored all the same.
+constexpr int kFirstKernelRealTimeSignal = 32;
+
+// Every signal at its default and none blocked, for a print command about to be started: also
+// those the C library keeps, through the system call. An action of all zeros is the default
+// with no flags on every architecture, whatever the kernel's layout; its signal set has 8 bytes
+// (16 on MIPS).
+void DefaultSignalsForCommand() {
+  DefaultSignals();
+  const unsigned long none[8] = {};
+  for (int signal_number = kFirstKernelRealTimeSignal; signal_number < SIGRTMIN; ++signal_number)
+    for (const std::size_t set_size : {8, 16})
+      if (::syscall(SYS_rt_sigaction, signal_number, none, nullptr, set_size) == 0) break;
 }
 
 // A regular file (appended to), a character device such as a parallel or USB printer, or a
@@ -86,16 +91,12 @@ class PathPort final : public PrinterPort {
  private:
   bool Open() {
     constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
-    fd_ = OpenWithin(path_.c_str(), kFlags | O_NOFOLLOW, 0666, wait_);
-    if (fd_ < 0 && errno == ELOOP) {
-      if (!MayFollowLink(path_)) {
-        open_error_ = EIO;
-        explanation_ = "will not print to " + path_ +
-                       ": it is a symbolic link in a directory that others can write to, so "
-                       "anyone could have put it there; remove it, or name the file it leads to";
-        return false;
-      }
-      fd_ = OpenWithin(path_.c_str(), kFlags, 0666, wait_);
+    std::string refused;
+    fd_ = OpenPrinterPath(path_, kFlags, 0666, wait_, refused);
+    if (fd_ < 0 && !refused.empty()) {
+      open_error_ = EIO;
+      explanation_ = refused;
+      return false;
     }
     if (fd_ < 0) {
       const int error = errno;
@@ -213,7 +214,7 @@ class CommandPort final : public PrinterPort {
       // kept off the calculator's screen. It gets standard input, output and error and no
       // other descriptor of ours.
       ::setpgid(0, 0);
-      std::signal(SIGPIPE, SIG_DFL);
+      DefaultSignalsForCommand();
       ::dup2(ends[0], 0);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {

@@ -3,11 +3,12 @@
 
 #include "calculator/error_causes.h"
 #include "errors/error_numbers.h"
+#include "terminal/printable.h"
 
 namespace indemnity::platform {
 
 std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
-                       const RunWords& run_words) {
+                       const RunWords& run_words, bool utf8) {
   std::string lines;
   for (const std::string& figure : run_words.figures_read_in_part)
     lines += "indemnity: " + figure + "\n";
@@ -21,7 +22,7 @@ std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
   } else if (ending.normal) {
     words = printer.Explanation();
   }
-  return words.empty() ? lines : lines + "indemnity: " + words + "\n";
+  return words.empty() ? lines : lines + "indemnity: " + Printable(words, utf8) + "\n";
 }
 
 }  // namespace indemnity::platform

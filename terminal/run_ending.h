@@ -13,8 +13,10 @@ namespace indemnity::platform {
 
 // "indemnity: ..." and a line end, or empty for a run that ended without anything to say (a
 // break, a request to go, a normal end that printed nothing through the print service). Before
-// it, one such line for each figure that `words` says was read from part of its line.
+// it, one such line for each figure that `words` says was read from part of its line. The
+// printer's words hold words from outside (a service's message, a queue's name): they are made
+// printable for a terminal in UTF-8 (`utf8`) or in a single-byte set.
 std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
-                       const RunWords& words = {});
+                       const RunWords& words = {}, bool utf8 = true);
 
 }  // namespace indemnity::platform

@@ -2,6 +2,7 @@
 // The real program printing example 1 through a print service of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -298,6 +299,40 @@ TEST_F(CupsPrintingTest, AFaultIsExplainedOnStandardError) {
   }
 }
 
+// A queue's name with control characters in it, here from LPDEST, reaches standard error
+// shown, not obeyed: the terminal is neither retitled nor cleared.
+TEST_F(CupsPrintingTest, AHostileQueueNameIsShownNotObeyed) {
+  Serve({{"indemnity-text", testing::TextPpd()}});
+  Start(INDEMNITY_CUPS, Settings("LPDEST=\"$(printf '\\033]0;PWNED\\007\\033[2J\\302\\233')\" "));
+  AnswerYes();
+  ExpectEnded();
+  EXPECT_EQ(session->Screen()[23].substr(0, 26),
+            testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
+  EXPECT_EQ(testing::Slurp(dir / "stderr"),
+            "indemnity: cannot print to ^[]0;PWNED^G^[[2J\\x9b: LPDEST environment variable "
+            "names default destination that does not exist. Choose a printer with lpoptions -d "
+            "NAME, or set LPDEST=NAME.\n");
+}
+
+// The user's lpoptions a link to /dev/zero, which the library would read for ever: the run ends
+// at once with error 57 and the reason.
+TEST_F(CupsPrintingTest, AnEndlessLpoptionsIsRefused) {
+  Serve({{"indemnity-text", testing::TextPpd()}});
+  std::filesystem::create_directories(dir / ".cups");
+  std::filesystem::create_symlink("/dev/zero", dir / ".cups" / "lpoptions");
+  Start(INDEMNITY_CUPS, Settings());
+  AnswerYes();
+  const auto asked = std::chrono::steady_clock::now();
+  ExpectEnded();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+  EXPECT_EQ(session->Screen()[23].substr(0, 26),
+            testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
+  EXPECT_EQ(testing::Slurp(dir / "stderr"),
+            "indemnity: cannot print: " + (dir / ".cups" / "lpoptions").string() +
+                " is not a regular file, and the print service's settings are read from it; "
+                "remove it, or put the settings file there\n");
+}
+
 TEST_F(CupsPrintingTest, NoPrintServiceRunningIsExplained) {
   Start(INDEMNITY_CUPS, "CUPS_SERVER=/nonexistent/cups.sock ");
   AnswerYes();
@@ -306,7 +341,9 @@ TEST_F(CupsPrintingTest, NoPrintServiceRunningIsExplained) {
             testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
   EXPECT_EQ(testing::Slurp(dir / "stderr"),
             "indemnity: cannot print: the print service at /nonexistent/cups.sock is not running "
-            "(No such file or directory)\n");
+            "(No such file or directory). Start it (systemctl start cups), install it if it is "
+            "missing (Debian package cups), or build the program to print to a file (cmake "
+            "-DPRINTER_DEVICE=lpt1.prn).\n");
 }
 
 // The library hidden from the program (an empty file of its name first on the loader's path):

@@ -168,6 +168,10 @@ std::map<std::string, std::string> CupsServer::JobAttributes(int job) const {
   return attributes;
 }
 
+void CupsServer::Signal(int signal_number) const {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
 std::string CupsServer::ErrorLog() const { return Slurp(dir_ / "log" / "error_log"); }
 
 void CupsServer::Stop() {

@@ -61,6 +61,8 @@ class CupsServer {
   // Waits until no job is pending or printing; false on time-out.
   bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) const;
   std::string ErrorLog() const;
+  // Sends the service a signal: SIGSTOP hangs it, SIGCONT takes it on again, SIGKILL ends it.
+  void Signal(int signal_number) const;
 
  private:
   void Stop();

@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ std::pair<int, int> SendAll(PrinterPort& port, const std::string& bytes) {
   return {error, PortError(port.Finish())};
 }
 
-PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{limit, {}, {}}; }
+PortWait Quick(milliseconds limit = milliseconds(5000)) { return PortWait{.limit = limit}; }
 
 CupsQueue Stopped(CupsQueue queue) {
   queue.stopped = true;
@@ -194,7 +195,38 @@ TEST_F(CupsPortTest, NoServiceIsAnIoError) {
   EXPECT_EQ(SendAll(*port, "x"), std::make_pair(kDeviceIoError, kDeviceIoError));
   EXPECT_EQ(port->Explanation(),
             "cannot print: the print service at /nonexistent/indemnity-cups.sock is not running "
-            "(No such file or directory)");
+            "(No such file or directory). Start it (systemctl start cups), install it if it is "
+            "missing (Debian package cups), or build the program to print to a file (cmake "
+            "-DPRINTER_DEVICE=lpt1.prn).");
+}
+
+// The service stops once the document has begun: the job is never told of as sent. A service
+// that hangs gives no answer in time, one that ends drops the connection; neither confirmed the
+// document.
+TEST_F(CupsPortTest, AServiceStoppedMidDocumentIsATimeOut) {
+  struct Case {
+    const char* what;
+    int signal_number;
+    const char* explanation;  // after the service's socket
+  };
+  for (const Case& c : {Case{"hung", SIGSTOP, " did not answer for 1 second"},
+                        Case{"ended", SIGKILL, " did not confirm the report ("}}) {
+    SCOPED_TRACE(c.what);
+    Serve({{"indemnity-text", testing::TextPpd()}});
+    auto port = OpenPrinterPort("cups:indemnity-text", Quick(milliseconds(1000)));
+    for (const char byte : std::string("first line\r\n"))
+      ASSERT_EQ(PortError(port->Send(static_cast<std::uint8_t>(byte))), 0);
+    server->Signal(c.signal_number);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PortError(port->Finish()), kDeviceTimeOutError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
+    EXPECT_TRUE(port->Explanation().starts_with("the print service at " +
+                                                server->Socket().string() + c.explanation))
+        << port->Explanation();
+    EXPECT_EQ(port->Explanation().find("sent"), std::string::npos);
+    server->Signal(SIGCONT);
+    server.reset();
+  }
 }
 
 TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
@@ -211,8 +243,9 @@ TEST_F(CupsPortTest, AServiceThatDoesNotAnswerTimesOut) {
     EXPECT_EQ(port->Explanation(),
               "the print service at " + socket.string() + " did not answer for 0.5 seconds");
     // A request to go during such a wait ends the run at once.
-    auto stopping = OpenPrinterPort("cups:indemnity-text",
-                                    PortWait{milliseconds(20000), [] { return true; }, {}});
+    auto stopping = OpenPrinterPort(
+        "cups:indemnity-text",
+        PortWait{.limit = milliseconds(20000), .stop_requested = [] { return true; }});
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_THROW(stopping->Send('x'), ProgramEndRequested);
     // libcups waits one second for an early answer to each request before it asks again.

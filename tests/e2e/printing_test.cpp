@@ -169,6 +169,21 @@ TEST_F(PrintCommandTest, TheRunWaitsForACommandThatEnds) {
             testing::ExampleOneReport());  // complete when the run ended
 }
 
+// The print command starts with every signal at its default and none blocked, though the
+// program ignores some (a broken pipe, a file too large).
+TEST_F(PrintCommandTest, TheCommandStartsWithTheDefaultSignals) {
+  std::FILE* script = std::fopen((dir / "print-command").c_str(), "w");
+  ASSERT_NE(script, nullptr);
+  // What a program the command starts inherits: grep reads its own.
+  std::fputs("cat > job; exec grep -E '^Sig(Ign|Blk)' /proc/self/status > signals\n", script);
+  std::fclose(script);
+  Start(INDEMNITY_CMD);
+  AnswerYes();
+  ExpectEnded();
+  EXPECT_EQ(testing::Slurp(dir / "signals"),
+            "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
 // After the terminal is given back, one line on standard error for a run that ended on a
 // run-time error, and nothing for the other endings.
 class EndingLineTest : public PrintRun {};
@@ -243,13 +258,51 @@ std::vector<std::string> PrintServiceLibraries(const std::vector<std::string>& l
   return found;
 }
 
-class PrintServiceLibraryTest : public PrintRun {};
+// The processes whose parent is `pid`.
+std::vector<int> ChildrenOf(int pid) {
+  std::vector<int> children;
+  std::istringstream list(testing::Slurp("/proc/" + std::to_string(pid) + "/task/" +
+                                         std::to_string(pid) + "/children"));
+  for (int child; list >> child;) children.push_back(child);
+  return children;
+}
 
-// Start-up pays nothing for printing: the print service's libraries are mapped only once a byte
-// goes to the service.
-TEST_F(PrintServiceLibraryTest, IsMappedOnlyWhenTheReportIsPrinted) {
-  const fs::path socket = dir / "cups.sock";
-  testing::SilentService silent(socket);
+// The state letter of process `pid` (R, S, T, Z...), or 0 when it is gone.
+char StateOf(int pid) {
+  const std::string stat = testing::Slurp("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(") ");
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+bool Gone(int pid) { return ::kill(pid, 0) != 0 || StateOf(pid) == 'Z'; }
+
+class PrintRunOnly : public PrintRun {};
+
+// The print service's library is mapped only in the helper that reaches the service, once a
+// byte goes to it: never in the program, whose start pays nothing for printing.
+class PrintServiceLibraryTest : public PrintRun {
+ protected:
+  // Starts the run against a service that takes connections and never answers, and waits
+  // until the print-out waits on it: the program's pid, and its helper's.
+  std::pair<int, int> StartWaitingOnTheService() {
+    Start(INDEMNITY_CUPS, "CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
+    AnswerYes();
+    const int pid = session->ProgramPid("indemnity_cups");
+    int helper = 0;
+    EXPECT_TRUE(session->WaitUntil([&] {
+      const auto children = ChildrenOf(pid);
+      helper = children.empty() ? 0 : children.front();
+      return helper > 0 &&
+             testing::Slurp("/proc/" + std::to_string(helper) + "/maps").find("/libcups.so.2") !=
+                 std::string::npos;
+    }));
+    return {pid, helper};
+  }
+  fs::path socket = dir / "cups.sock";
+  testing::SilentService silent{socket};
+};
+
+TEST_F(PrintServiceLibraryTest, IsMappedOnlyInTheHelperWhenTheReportIsPrinted) {
   Start(INDEMNITY_CUPS, "CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
   WaitForFirstWait();
   const int pid = session->ProgramPid("indemnity_cups");
@@ -257,18 +310,131 @@ TEST_F(PrintServiceLibraryTest, IsMappedOnlyWhenTheReportIsPrinted) {
   const auto at_start = MappedLibraries(pid);
   EXPECT_FALSE(at_start.empty());  // the maps were read: the C library at least
   EXPECT_EQ(PrintServiceLibraries(at_start), std::vector<std::string>{});
+  EXPECT_EQ(ChildrenOf(pid), std::vector<int>{});
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
-  // The first byte waits for the service that does not answer: the library is in.
+  // The first byte waits for the service that does not answer: the library is in the helper.
+  int helper = 0;
   EXPECT_TRUE(session->WaitUntil([&] {
-    const auto printing = PrintServiceLibraries(MappedLibraries(pid));
+    const auto children = ChildrenOf(pid);
+    if (children.size() != 1) return false;
+    helper = children.front();
+    const auto printing = PrintServiceLibraries(MappedLibraries(helper));
     return std::find_if(printing.begin(), printing.end(), [](const std::string& name) {
              return name.starts_with("libcups.so.2");
            }) != printing.end();
   }));
+  EXPECT_EQ(PrintServiceLibraries(MappedLibraries(pid)), std::vector<std::string>{});
   ::kill(pid, SIGTERM);
   ExpectEnded();
+  EXPECT_TRUE(Gone(helper));
 }
+
+// A request to go while the print service is waited for ends the run within a second or two,
+// and the helper with it.
+TEST_F(PrintServiceLibraryTest, ARequestToGoEndsTheWaitAndTheHelper) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const auto started = StartWaitingOnTheService();
+    const int pid = started.first, helper = started.second;
+    ASSERT_GT(helper, 0);
+    const auto sent = Clock::now();
+    ::kill(pid, signal_number);
+    ASSERT_TRUE(Ended(milliseconds(2000)));
+    std::printf("signal %d in a print-service wait to the shell prompt: %.3f s\n", signal_number,
+                SecondsSince(sent));
+    ExpectEnded();
+    EXPECT_TRUE(Gone(helper));
+    EXPECT_EQ(testing::Slurp(dir / "stderr"), "");
+    fs::remove(dir / "after");
+  }
+}
+
+// The terminal closed while the print service is waited for: the run and its helper end.
+TEST_F(PrintServiceLibraryTest, ClosingTheTerminalEndsTheWaitAndTheHelper) {
+  // As for the closed terminal at a prompt: no leak check, whose stop-the-world can spin on the
+  // hang-up signals that follow.
+  Start(INDEMNITY_CUPS,
+        "ASAN_OPTIONS=detect_leaks=0 CUPS_SERVER=" + Quote(socket.string()) + " LPDEST=office ");
+  AnswerYes();
+  const int pid = session->ProgramPid("indemnity_cups");
+  ASSERT_GT(pid, 0);
+  int helper = 0;
+  ASSERT_TRUE(session->WaitUntil([&] {
+    const auto children = ChildrenOf(pid);
+    helper = children.empty() ? 0 : children.front();
+    return helper > 0;
+  }));
+  const auto closed = Clock::now();
+  session->KillPane();
+  EXPECT_TRUE(session->WaitUntil([&] { return Gone(pid) && Gone(helper); }, milliseconds(2000)));
+  std::printf("terminal closed in a print-service wait to the run gone: %.3f s\n",
+              SecondsSince(closed));
+}
+
+// SIGTSTP while the print service is waited for stops the run as at a prompt, with the terminal
+// given back; continued, it waits on.
+TEST_F(PrintServiceLibraryTest, ASuspendStopsTheRunDuringTheWait) {
+  const auto started = StartWaitingOnTheService();
+  const int pid = started.first, helper = started.second;
+  ASSERT_GT(helper, 0);
+  const std::string tty = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0").string();
+  const auto modes = [&] {
+    std::FILE* stty = ::popen(("stty -g < " + Quote(tty)).c_str(), "r");
+    char line[1024] = "";
+    if (stty != nullptr && std::fgets(line, sizeof line, stty) == nullptr) line[0] = '\0';
+    if (stty != nullptr) ::pclose(stty);
+    return std::string(line);
+  };
+  const std::string raw = modes();
+  const auto sent = Clock::now();
+  ::kill(pid, SIGTSTP);
+  EXPECT_TRUE(session->WaitUntil([&] { return StateOf(pid) == 'T'; }, milliseconds(2000)));
+  std::printf("SIGTSTP in a print-service wait to a stopped process: %.3f s\n", SecondsSince(sent));
+  EXPECT_EQ(modes(), testing::Slurp(dir / "before"));  // the terminal as it was
+  ::kill(pid, SIGCONT);
+  EXPECT_TRUE(session->WaitUntil([&] { return StateOf(pid) == 'S' && modes() == raw; }));
+  EXPECT_FALSE(fs::exists(dir / "after"));  // still waiting on the service
+  ::kill(pid, SIGTERM);
+  ExpectEnded();
+  EXPECT_TRUE(Gone(helper));
+}
+
+#ifdef INDEMNITY_BROKEN_CUPS_DIR
+// A print service library that returns NULL, throws, or would have the terminal retitled and
+// cleared: the run ends with error 57 and the reason, the terminal as it was and exit status 0.
+TEST_F(PrintRunOnly, ABrokenPrintServiceLibraryIsError57) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> lines;  // any of them: a program built with the static C++
+                                     // runtime cannot catch what the library throws
+  };
+  const Case cases[] = {
+      {"null", {"indemnity: cannot print: the print service's library names no server\n"}},
+      {"throw",
+       {"indemnity: cannot print: the print service's library failed (broken library)\n",
+        "indemnity: cannot print: the print service's library crashed (Aborted)\n"}},
+      {"bad_alloc",
+       {"indemnity: cannot print: memory ran out in the print service's library\n",
+        "indemnity: cannot print: the print service's library crashed (Aborted)\n"}},
+      {"hostile",
+       {"indemnity: cannot print: the print service at localhost did not answer "
+        "(^[]0;PWNED^G^[[2J\\x9b2J)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Start(INDEMNITY_CUPS, std::string("LD_LIBRARY_PATH=") + INDEMNITY_BROKEN_CUPS_DIR +
+                              " INDEMNITY_BROKEN_CUPS=" + c.mode + " LPDEST=office ");
+    AnswerYes();
+    ExpectEnded();
+    EXPECT_EQ(session->Screen()[23].substr(0, 26),
+              testing::screens::ErrorReport(57, location::kReportPerPrincipalText));
+    const std::string line = testing::Slurp(dir / "stderr");
+    EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), line), c.lines.end()) << line;
+    fs::remove(dir / "after");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace indemnity::e2e

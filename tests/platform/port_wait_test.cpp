@@ -41,7 +41,9 @@ class PortWaitTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   PortWait Wait() {
-    return PortWait{kShortTimeOut, [this] { return stop.load(); }, [this] { return brk.load(); }};
+    return PortWait{.limit = kShortTimeOut,
+                    .stop_requested = [this] { return stop.load(); },
+                    .break_struck = [this] { return brk.load(); }};
   }
   // A reader that never reads, with the smallest pipe: the port's writes soon stay untaken.
   void OpenIdleReader() {
@@ -85,7 +87,7 @@ TEST_F(PortWaitTest, AByteThatIsNotTakenTimesOut) {
 }
 
 TEST_F(PortWaitTest, APrinterThatComesOnLineInTimeTakesTheBytes) {
-  auto port = OpenPrinterPort(fifo.string(), PortWait{milliseconds(5000), {}, {}});
+  auto port = OpenPrinterPort(fifo.string(), PortWait{.limit = milliseconds(5000)});
   std::string got;
   std::thread printer([&] {
     std::this_thread::sleep_for(milliseconds(200));
@@ -112,8 +114,9 @@ TEST_F(PortWaitTest, ARequestToGoEndsTheWaitAndTheRun) {
     SCOPED_TRACE(in_open ? "open" : "write");
     stop = false;
     if (!in_open && reader < 0) OpenIdleReader();
-    auto port = OpenPrinterPort(fifo.string(),
-                                PortWait{milliseconds(20000), [this] { return stop.load(); }, {}});
+    auto port = OpenPrinterPort(
+        fifo.string(),
+        PortWait{.limit = milliseconds(20000), .stop_requested = [this] { return stop.load(); }});
     std::thread go([&] {
       std::this_thread::sleep_for(milliseconds(200));
       stop = true;
@@ -159,6 +162,50 @@ TEST_F(HungCommandTest, TheWaitForItEndsAtABreakOrARequestToGo) {
     ::kill(pid, SIGKILL);
     EXPECT_EQ(PortError(port->Finish()), 0);  // and is not waited for again
   }
+}
+
+// The one wait on an answer: readable, timed out, or ended by a request to go; a suspend in it
+// is dealt with, and the time it took is not counted against the time-out.
+TEST(WaitReadable, EndsOnAnswerTimeOutOrRequestToGoAndDealsWithASuspend) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::atomic<bool> woken = false, stop = false;
+  int wakes = 0;
+  const PortWait wait{.limit = kShortTimeOut,
+                      .stop_requested = [&] { return stop.load(); },
+                      .woken = [&] { return woken.load(); },
+                      .on_wake =
+                          [&] {
+                            ++wakes;
+                            woken = false;
+                            std::this_thread::sleep_for(milliseconds(400));  // stopped a while
+                          }};
+  auto deadline = Clock::now() + milliseconds(300);
+  const auto start = Clock::now();
+  woken = true;
+  EXPECT_FALSE(WaitReadable(ends[0], wait, deadline));
+  const auto waited = Clock::now() - start;
+  EXPECT_EQ(wakes, 1);
+  EXPECT_GE(waited, milliseconds(700));  // the 300 ms of the wait and the 400 ms stopped
+  EXPECT_LT(waited, milliseconds(1500));
+
+  ASSERT_EQ(::write(ends[1], "a", 1), 1);
+  deadline = Clock::now() + milliseconds(300);
+  EXPECT_TRUE(WaitReadable(ends[0], wait, deadline));
+
+  char byte;
+  ASSERT_EQ(::read(ends[0], &byte, 1), 1);
+  deadline = Clock::now() + milliseconds(20000);
+  std::thread asker([&] {
+    std::this_thread::sleep_for(milliseconds(200));
+    stop = true;
+  });
+  const auto asked = Clock::now();
+  EXPECT_THROW(WaitReadable(ends[0], wait, deadline), ProgramEndRequested);
+  EXPECT_LT(Clock::now() - asked, milliseconds(1000));
+  asker.join();
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include "platform/printer_ports.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +113,72 @@ TEST_F(PrinterPortTest, APlantedLinkIsRefused) {
   EXPECT_FALSE(fs::exists(absent));
 }
 
+// Another user renames directories on the printer's path in a shared folder (writable by all,
+// not sticky), in a loop: in turn a directory of theirs with a link to the victim's file in it,
+// and a link to a directory of theirs. Each print reaches the real file or is refused (57); no
+// byte reaches the victim's file or the other directories.
+TEST_F(PrinterPortTest, ADirectorySwappedOnThePathIsRefused) {
+  const fs::path shared = dir / "shared", victim = dir / "victim", other = dir / "other";
+  for (const fs::path& made : {shared, shared / "reports", shared / "theirs", other})
+    fs::create_directory(made);
+  fs::permissions(shared, fs::perms(0777));
+  fs::permissions(other, fs::perms(0777));
+  std::ofstream(victim) << "the victim's own text\n";
+  fs::create_symlink(victim, shared / "theirs" / "lpt1.prn");
+  fs::create_symlink(other, shared / "elsewhere");
+  // As root, the other user is nobody; otherwise their directory is one that all can write to.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const fs::path& theirs :
+         {shared / "theirs", shared / "theirs" / "lpt1.prn", shared / "elsewhere", other})
+      ASSERT_EQ(::lchown(theirs.c_str(), 65534, 65534), 0);
+  } else {
+    fs::permissions(shared / "theirs", fs::perms(0777));
+  }
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (root && ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
+    const std::string at = shared.string() + "/";
+    for (;;) {
+      for (const char* in : {"theirs", "elsewhere"}) {
+        ::rename((at + "reports").c_str(), (at + "held").c_str());
+        ::rename((at + in).c_str(), (at + "reports").c_str());
+        ::usleep(200);
+        ::rename((at + "reports").c_str(), (at + in).c_str());
+        ::rename((at + "held").c_str(), (at + "reports").c_str());
+        ::usleep(200);
+      }
+    }
+  }
+  ::usleep(50000);  // the swaps have begun
+  int printed = 0, refused = 0;
+  for (int i = 0; i < 40; ++i) {
+    ::usleep(300);
+    auto port = OpenPrinterPort((shared / "reports" / "lpt1.prn").string(),
+                                PortWait{.limit = std::chrono::milliseconds(1000)});
+    const auto [sent, finished] = SendAll(*port, "report\r\n");
+    EXPECT_EQ(finished, 0);
+    if (sent == 0) ++printed;
+    if (sent == kDeviceIoError) ++refused;
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(printed + refused, 40);
+  EXPECT_GT(refused, 0) << "the swaps did not meet the prints";
+  std::printf("of 40 prints through the swapped directory: %d printed, %d refused\n", printed,
+              refused);
+  const fs::path real = fs::exists(shared / "held") ? shared / "held" : shared / "reports";
+  EXPECT_EQ(testing::Slurp(real / "lpt1.prn").size(), printed * std::string("report\r\n").size());
+  EXPECT_EQ(testing::Slurp(victim), "the victim's own text\n");
+  EXPECT_TRUE(fs::is_empty(other));
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(fs::exists(shared / "theirs") ? shared / "theirs"
+                                                                         : shared / "reports"),
+                    fs::directory_iterator()),
+      1);
+}
+
 // The system's device links (/dev/fd, /dev/stdout) and links of the user's own directories
 // lead to their printer.
 TEST_F(PrinterPortTest, ALinkNoOneElseCanPlantIsFollowed) {
@@ -179,6 +248,29 @@ TEST_F(PrinterPortTest, APrintCommandSeesOnlyDescriptorsZeroOneAndTwo) {
   EXPECT_EQ(SendAll(*port, "report"), std::make_pair(0, 0));
   ::close(stray);
   EXPECT_EQ(testing::Slurp(out), " 0 1 2\n");
+}
+
+// The command starts with every signal at its default and none blocked, whatever the program
+// ignores or blocks.
+TEST_F(PrinterPortTest, APrintCommandStartsWithTheDefaultSignals) {
+  struct sigaction ignore {
+  }, before[3];
+  ignore.sa_handler = SIG_IGN;
+  const int ignored[] = {SIGTTIN, SIGTTOU, SIGXFSZ};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(::sigaction(ignored[i], &ignore, &before[i]), 0);
+  sigset_t blocked, mask_before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGWINCH);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &mask_before), 0);
+  const fs::path out = dir / "signals";
+  // What a program the command starts inherits: grep reads its own.
+  auto port = OpenPrinterPort(
+      "|cat > /dev/null; exec grep -E '^Sig(Ign|Blk)' /proc/self/status > '" + out.string() + "'");
+  EXPECT_EQ(SendAll(*port, "report"), std::make_pair(0, 0));
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  for (int i = 0; i < 3; ++i) ::sigaction(ignored[i], &before[i], nullptr);
+  EXPECT_EQ(testing::Slurp(out), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
 TEST_F(PrinterPortTest, NothingIsStartedWhenNothingIsPrinted) {

@@ -29,7 +29,7 @@ struct Ended {
   std::string line;
 };
 
-Ended RunOn(const std::string& keys, testing::CapturingPort& printer, Rig& rig) {
+Ended RunOn(const std::string& keys, testing::CapturingPort& printer, Rig& rig, bool utf8 = true) {
   rig.keys.Type(keys);
   RunEnding ending;
   RunProgram(
@@ -44,7 +44,7 @@ Ended RunOn(const std::string& keys, testing::CapturingPort& printer, Rig& rig) 
         calculator.MainSequence();
       },
       &ending);
-  return {ending, EndingLine(ending, printer)};
+  return {ending, EndingLine(ending, printer, {}, utf8)};
 }
 
 struct Case {
@@ -194,6 +194,24 @@ TEST(EndingLine, APrinterFaultIsExplainedByThePrinter) {
   silent.failure.out_of_paper = true;
   EXPECT_EQ(RunOn("\r\r100000\r1\r0\r0\ry\r", silent, silent_rig).line,
             "indemnity: run-time error 27 at pgm-ctr: 202\n");
+}
+
+// A service's message or a queue's name with control characters in it reaches standard error
+// shown, not obeyed, and its line ends where ours does.
+TEST(EndingLine, OutsideWordsArePrintable) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    Rig rig;
+    ExplainingPort printer;
+    printer.fail_at = 0;
+    printer.failure.io_error = true;
+    printer.explanation =
+        "cannot print to o\x1b]0;PWNED\a\x1b[2J: bad\r\n\xc2\x9b"
+        "2J\x7f";
+    EXPECT_EQ(RunOn("\r\r100000\r1\r0\r0\ry\r", printer, rig, utf8).line,
+              std::string("indemnity: cannot print to o^[]0;PWNED^G^[[2J: bad^M\n") +
+                  (utf8 ? "\\x9b" : "\xc2\\x9b") + "2J^?\n");
+  }
 }
 
 TEST(EndingLine, AJobTheServiceRefusesAtTheEndIsExplained) {
