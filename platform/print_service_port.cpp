@@ -30,8 +30,6 @@ namespace indemnity::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The messages between the port and its helper: a kind, the length of the text, the text.
 constexpr char kWrite = 'W';   // text of the document, to the helper
 constexpr char kFinish = 'F';  // close the document, to the helper
