@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions the program calls in the page; each hands over to the page's script
 // (Module.page, set up by page.js).
 mergeInto(LibraryManager.library, {

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The status line beside the buttons: every sentence the page says about itself, in one place.
+const status = document.getElementById('status');
+
+export const sentences = {
+  loading: 'Loading\u2026',
+  loadFailed: (why) => `The calculator could not be loaded (${why}). ` +
+                       'Check the connection and reload the page.',
+  stopped: (why) => `The calculator stopped (${why}). Reload the page to start it again.`,
+  updateInstalled: 'A new version of the calculator has been installed.',
+  updateAfterRun: 'Reloading ends the calculation in progress. Reload now?',
+  offlineUnavailable: (why) => `The page could not be kept for use offline (${why}); ` +
+                               'it still works while the network is there.',
+};
+
+// Says `text`, with a button when `action` is given ({label, act}); nothing for ''.
+export function say(text, action = null) {
+  status.replaceChildren(text);
+  if (action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = action.label;
+    button.addEventListener('click', action.act);
+    status.append(button);
+  }
+}
