@@ -71,6 +71,7 @@ async function runOnce() {
   screenElement.dataset.state = 'running';
   screenElement.dataset.waiting = 'false';
   run.going = true;
+  speech.forget();
   keys.startRun(waiting);
   keys.keysTarget().focus({preventScroll: true});
   try {

@@ -220,16 +220,20 @@ keyboard.addEventListener('input', (event) => {
     for (const character of text.slice(same)) typeKey({key: character, modifiers: 0});
   }
   keyboardText = text;
-  if (!event.isComposing) {
-    restKeyboard();
-    if (composingFromScreen) {
-      composingFromScreen = false;
-      screen.focus({preventScroll: true});
-    }
-  }
+  if (!event.isComposing) typed();
 });
+
+// An edit done: the input rests again, and gives the keys back to the screen when it took them
+// over for an input method.
+function typed() {
+  restKeyboard();
+  if (composingFromScreen) {
+    composingFromScreen = false;
+    screen.focus({preventScroll: true});
+  }
+}
 // Some browsers send the composition's last input after its end: the rest waits for it.
-keyboard.addEventListener('compositionend', () => setTimeout(restKeyboard));
+keyboard.addEventListener('compositionend', () => setTimeout(typed));
 keyboard.addEventListener('focus', restKeyboard);
 
 let pointerType = 'mouse';

@@ -2,14 +2,18 @@
 // What a screen reader announces, at each wait for a key and at the end of a run: what a
 // sighted user would notice since the last look. A row that only grew or shrank at its end
 // gives what was typed or erased; otherwise the lines not on the screen before, in screen
-// order, so that a screen that scrolled or was redrawn repeats nothing already said.
+// order, so that a screen that scrolled or was redrawn repeats nothing already said; a line
+// said once in a run is not said again.
 const announcer = document.getElementById('announcer');
 const kKeptAnnouncements = 3;
 
 let said = null;  // the rows' texts at the last announcement, without trailing blanks
+const saidInRun = new Set();  // every line announced in this run
 
+// A new run: what was said before is said again where it shows.
 export function forget() {
   said = null;
+  saidInRun.clear();
 }
 
 function speak(text) {
@@ -39,8 +43,9 @@ export function changes(before, now) {
     if (text === '') continue;
     const count = seen.get(text) || 0;
     if (count > 0) seen.set(text, count - 1);
-    else fresh.push(text);
+    else if (!saidInRun.has(text)) fresh.push(text);
   }
+  for (const text of fresh) saidInRun.add(text);
   return fresh.join('\n');
 }
 
