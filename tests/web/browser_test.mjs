@@ -7,7 +7,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {request as httpRequest} from 'node:http';
 import {execFileSync, spawn} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -1045,5 +1045,152 @@ test('a short landscape phone with its keyboard up keeps the line being typed in
     await session.detach();
   } finally {
     await context.close();
+  }
+});
+
+// A plain static server for `folder` (Python's), which sends Last-Modified and no Cache-Control.
+async function startStaticServer(folder) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+                       {stdio: ['ignore', 'pipe', 'ignore']});
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('the static server did not start')), kStepMs);
+    server.stdout.on('data', (data) => {
+      text += data;
+      const port = text.match(/port (\d+)/);
+      if (port) {
+        clearTimeout(timer);
+        resolve(`http://127.0.0.1:${port[1]}/`);
+      }
+    });
+    server.once('exit', () => reject(new Error('the static server did not start')));
+  });
+  return {server, address};
+}
+
+test('on a plain static server a new build reaches the user by itself; copies at two paths keep theirs', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'indemnity-static-server-'));
+  for (const copy of ['a', 'b']) cpSync(site, join(root, copy), {recursive: true});
+  const {server, address} = await startStaticServer(root);
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    const open = async (path) => {
+      await visit.goto(address + path, {waitUntil: 'load'});
+      await visit.evaluate(() => navigator.serviceWorker.ready);
+      await visit.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: kStepMs});
+    };
+    await open('a/');
+    await open('b/');
+    const names = await visit.evaluate(() => caches.keys());
+    assert.deepEqual(names.map((name) => name.split(' ')[1]).sort(), [address + 'a/', address + 'b/'], 'a cache each');
+
+    // The next build of /a/: its page, script and program changed.
+    const a = join(root, 'a');
+    const worker = readFileSync(join(a, 'service-worker.js'), 'utf8');
+    const files = JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1]).map((file) => file.path)
+      .filter((file) => file !== './' && !file.startsWith('icon') && file !== 'page_constants.js');
+    for (const [file, mark] of [['index.html', '<!-- build 2 -->\n'], ['page.js', '// build 2\n'], ['indemnity.js', '// build 2\n']])
+      writeFileSync(join(a, file), readFileSync(join(a, file), 'utf8') + mark);
+    execFileSync(process.execPath, [new URL('../../web/site.mjs', import.meta.url).pathname, a, ...files]);
+
+    // The first visit after it finds it, installs it and says so; the page it shows is the old.
+    await visit.goto(address + 'a/', {waitUntil: 'load'});
+    assert.doesNotMatch(await visit.content(), /build 2/);
+    await visit.waitForFunction(() => /new version of the calculator has been installed/
+      .test(document.getElementById('status').textContent), {timeout: kStepMs});
+    // Its offer to reload asks first while a calculation is in progress.
+    await untilWaiting(visit);
+    await visit.keyboard.press('Enter');
+    await untilWaiting(visit);
+    await visit.evaluate(() => {
+      window.stillHere = true;
+      window.asked = [];
+      window.confirm = (question) => { window.asked.push(question); return false; };
+    });
+    await visit.click('#status button');
+    assert.equal(await visit.evaluate(() => window.stillHere), true, 'not reloaded');
+    assert.match((await visit.evaluate(() => window.asked))[0], /ends the calculation in progress/);
+    // The next visit shows the new build, every file of it and none of the old.
+    await visit.goto(address + 'a/', {waitUntil: 'load'});
+    await untilWaiting(visit);
+    assert.match(await visit.content(), /build 2/);
+    const kept = await visit.evaluate(async (scope) => {
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((name) => name.startsWith('indemnity ' + scope)));
+      const entries = [];
+      for (const request of await cache.keys())
+        entries.push([new URL(request.url).pathname, await (await cache.match(request)).text()]);
+      return {names, entries};
+    }, address + 'a/');
+    assert.equal(kept.names.length, 2, 'one cache for each copy still');
+    for (const [path, text] of kept.entries) {
+      const file = path.endsWith('/') ? 'index.html' : path.slice('/a/'.length);
+      if (/\.(png|woff2|wasm)$/.test(file)) continue;
+      assert.equal(text, readFileSync(join(a, file), 'utf8'), `${path} of the new build`);
+    }
+    assert.ok(kept.entries.some(([path, text]) => path === '/a/page.js' && text.endsWith('// build 2\n')));
+    // The other copy still opens and runs with the server gone.
+    server.kill();
+    await new Promise((resolve) => server.once('exit', resolve));
+    await visit.setOfflineMode(true);
+    await visit.goto(address + 'b/', {waitUntil: 'load'});
+    await untilWaiting(visit);
+    assert.deepEqual(await visit.evaluate(() => [...document.querySelectorAll('#screen > div')].map((row) => row.textContent)),
+                     expected.expected.explanation, 'the copy at /b/ offline');
+  } finally {
+    await context.close();
+    server.kill();
+    rmSync(root, {recursive: true, force: true});
+  }
+});
+
+test('the server: nothing outside its folder, q=0 and If-None-Match: * honoured, the page\'s policies sent', async () => {
+  const outside = mkdtempSync(join(tmpdir(), 'indemnity-outside-'));
+  const folder = join(outside, 'site');
+  cpSync(site, folder, {recursive: true});
+  writeFileSync(join(outside, 'secret.txt'), 'secret\n');
+  symlinkSync('../secret.txt', join(folder, 'secret.txt'));
+  symlinkSync(join(outside), join(folder, 'up'));
+  symlinkSync('page.js', join(folder, 'linked.js'));
+  const {server, address} = await startServer(folder);
+  try {
+    for (const path of ['secret.txt', 'up/secret.txt'])
+      assert.equal((await fetchRaw(address + path, 'GET', {})).status, 404, path);
+    assert.equal((await fetchRaw(address + 'linked.js', 'GET', {})).status, 200, 'a link inside the folder');
+    const cases = [['gzip;q=0, *', 'br'], ['br;q=0, gzip;q=0, *', undefined], ['*;q=0', undefined],
+                   ['br;q=0, *', 'gzip'], ['BR;Q=0.5', 'br']];
+    for (const [accept, encoding] of cases)
+      assert.equal((await fetchRaw(address + 'page.js', 'GET', {'Accept-Encoding': accept})).headers['content-encoding'],
+                   encoding, accept);
+    const any = await fetchRaw(address + 'page.js', 'GET', {'If-None-Match': '*'});
+    assert.deepEqual([any.status, any.length], [304, 0], 'If-None-Match: *');
+    const page = await fetchRaw(address, 'GET', {});
+    assert.match(page.headers['content-security-policy'], /frame-ancestors 'none'/);
+    assert.match(page.headers['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
+    assert.equal(page.headers['referrer-policy'], 'no-referrer');
+    assert.equal(page.headers['x-content-type-options'], 'nosniff');
+    // The page keeps to it: a whole run without a violation.
+    const context = await browser.createBrowserContext();
+    try {
+      const visit = await context.newPage();
+      await visit.evaluateOnNewDocument(() => {
+        window.violations = [];
+        document.addEventListener('securitypolicyviolation', (event) =>
+          window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+      });
+      await visit.goto(address, {waitUntil: 'load'});
+      for (const key of [...'\r\r100000\r1\r0\r0\ry\r']) {
+        await untilWaiting(visit);
+        await visit.keyboard.press(key === '\r' ? 'Enter' : key);
+      }
+      await untilEnded(visit);
+      assert.deepEqual(await visit.evaluate(() => window.violations), []);
+    } finally {
+      await context.close();
+    }
+  } finally {
+    server.kill();
+    rmSync(outside, {recursive: true, force: true});
   }
 });
