@@ -22,7 +22,7 @@ packages_terminals=("${packages_tests[@]}" xterm xvfb xfonts-base screen locales
 # The font is cut to the code page's glyphs as WOFF2 with fonttools, which needs brotli for it.
 packages_web=(cmake make emscripten fonts-dejavu-core fonttools python3-brotli nodejs)
 # Its browser tests (tools/test-web), with the driver's node modules from tests/web (npm ci).
-packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium ca-certificates)
+packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium firefox-esr python3 ca-certificates)
 # (npm may come with another node than Debian's, and Debian's npm would not install beside it.)
 command -v npm >/dev/null || packages_web_test+=(npm)
 # The Debian package: a bare root to build it in (tools/test-debian), and lintian.
