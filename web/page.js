@@ -5,7 +5,7 @@
 import * as keys from './page_keys.js';
 import * as screen from './page_screen.js';
 import * as speech from './page_speech.js';
-import {say, sentences} from './page_status.js';
+import {clearForRun, say, sentences} from './page_status.js';
 import {keepForOffline} from './page_worker.js';
 
 const screenElement = document.getElementById('screen');
@@ -37,7 +37,7 @@ function bell() {
   }
 }
 
-// What the program calls, through web/page_library.js.
+// What the program calls (web/page_devices.cpp).
 const page = {
   beginRow: screen.beginRow,
   addRun: screen.addRun,
@@ -67,7 +67,7 @@ async function runOnce() {
   run.printWhenEnded = false;
   report.replaceChildren();
   runAgainButton.hidden = true;
-  say('');
+  clearForRun();
   screenElement.dataset.state = 'running';
   screenElement.dataset.waiting = 'false';
   run.going = true;

@@ -13,8 +13,12 @@ export const sentences = {
                                'it still works while the network is there.',
 };
 
-// Says `text`, with a button when `action` is given ({label, act}); nothing for ''.
-export function say(text, action = null) {
+let lasting = false;  // what it says now stays until something else is said
+
+// Says `text`, with a button when `action` is given ({label, act}). A `lasting` sentence (about
+// the page, not the run) stays when a run starts.
+export function say(text, {action = null, lasts = false} = {}) {
+  lasting = lasts;
   status.replaceChildren(text);
   if (action) {
     const button = document.createElement('button');
@@ -23,4 +27,9 @@ export function say(text, action = null) {
     button.addEventListener('click', action.act);
     status.append(button);
   }
+}
+
+// A run starts: what was said about the last one, or the loading, goes.
+export function clearForRun() {
+  if (!lasting) say('');
 }

@@ -39,13 +39,17 @@ self.addEventListener('install', (event) => {
   }));
 });
 
-self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names
-      .filter((name) => name.startsWith(kCachePrefix) && name !== kCache)
-      .map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
-});
+// Taking over: the old cache of this scope goes, and the pages open are told that this build
+// has replaced another.
+async function activate() {
+  const old = (await caches.keys()).filter((name) => name.startsWith(kCachePrefix) && name !== kCache);
+  await Promise.all(old.map((name) => caches.delete(name)));
+  await self.clients.claim();
+  for (const client of await self.clients.matchAll({type: 'window'}))
+    client.postMessage({build: kBuild, replaced: old.length > 0});
+}
+
+self.addEventListener('activate', (event) => event.waitUntil(activate()));
 
 // The kept files first; anything else from the network.
 self.addEventListener('fetch', (event) => {

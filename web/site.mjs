@@ -28,7 +28,7 @@ const here = new URL('.', import.meta.url).pathname;
 
 // ---- The constants of the boundary with the program, as the C++ headers define them.
 const kConstantSources = {'../screen/cell_grid.h': ['kColumns', 'kRows'],
-                          'page_imports.h': ['kCtrlBit', 'kShiftBit', 'kAltBit', 'kAltGraphBit']};
+                          'page_constants.h': ['kCtrlBit', 'kShiftBit', 'kAltBit', 'kAltGraphBit', 'kBreakStruck']};
 let constantsModule = '// The constants the page shares with the program, from its C++ headers.\n';
 for (const [header, names] of Object.entries(kConstantSources)) {
   const text = readFileSync(join(here, header), 'utf8');

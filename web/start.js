@@ -6,6 +6,15 @@
 
 (function () {
   const status = document.getElementById('status');
+  // The service worker says when a new build has replaced the one that served this page; the
+  // message may come before the page's modules are there to hear it, so it is kept here.
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (!event.data || !event.data.replaced) return;
+      document.documentElement.dataset.newBuild = event.data.build;
+      document.dispatchEvent(new Event('indemnity-new-build'));
+    });
+  }
   function unavailable(text) {
     status.textContent = text;
     document.getElementById('screen').dataset.state = 'unavailable';

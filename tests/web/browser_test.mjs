@@ -893,7 +893,7 @@ const failure = (on) => on.evaluate(() => ({
     b.id !== 'zoom' && b.getBoundingClientRect().width > 0).map((b) => b.id || b.textContent),
 }));
 
-test('failures in words: no WebAssembly, no JavaScript, a failed load, a page opened as a file', async () => {
+test('failures in words: no WebAssembly, no JavaScript, a failed load, no service worker, a page opened as a file', async () => {
   const context = await browser.createBrowserContext();
   try {
     const visit = await context.newPage();
@@ -925,6 +925,17 @@ test('failures in words: no WebAssembly, no JavaScript, a failed load, a page op
     assert.match(shown.status, /could not be loaded .*Check the connection and reload the page/);
     assert.deepEqual(shown.enabled, []);
     await cut.close();
+
+    // The service worker refused: the page works, and says it is not kept offline.
+    const noWorker = await context.newPage();
+    await noWorker.evaluateOnNewDocument(() => {
+      navigator.serviceWorker.register = () => Promise.reject(new Error('the worker\'s script could not be fetched'));
+    });
+    await noWorker.goto(url, {waitUntil: 'load'});
+    await noWorker.waitForFunction(() => /could not be kept for use offline/.test(document.getElementById('status').textContent),
+                                   {timeout: kStepMs});
+    assert.equal(await noWorker.evaluate(() => document.getElementById('screen').dataset.state), 'running');
+    await noWorker.close();
 
     const file = await context.newPage();
     await file.goto('file://' + join(site, 'index.html'), {waitUntil: 'load'});
