@@ -129,5 +129,6 @@ zoomButton.addEventListener('click', () => {
   follow();
 });
 showZoomChoice();
+zoomButton.disabled = false;
 window.addEventListener('resize', follow);
 if (window.visualViewport) window.visualViewport.addEventListener('resize', keepCursorInViewport);

@@ -10,7 +10,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {join, resolve} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -938,7 +938,7 @@ test('failures in words: no WebAssembly, no JavaScript, a failed load, no servic
     await noWorker.close();
 
     const file = await context.newPage();
-    await file.goto('file://' + join(site, 'index.html'), {waitUntil: 'load'});
+    await file.goto('file://' + resolve(site, 'index.html'), {waitUntil: 'load'});
     shown = await failure(file);
     assert.match(shown.status, /must be opened from a web server, not as a file/);
     assert.deepEqual([shown.state, shown.enabled], ['unavailable', []]);
