@@ -88,12 +88,13 @@ int main() {
     json += row ? ",[" : "[";
     for (std::size_t i = 0; i < screen.rows()[row].size(); ++i) {
       const web::ColourRun& run = screen.rows()[row][i];
-      json += (i ? ",[" : "[") + std::to_string(run.attribute) + "," + web::Quoted(run.glyphs) + "]";
+      json +=
+          (i ? ",[" : "[") + std::to_string(run.attribute) + "," + web::Quoted(run.glyphs) + "]";
     }
     json += "]";
   }
   const CursorState cursor = screen.cursor();
-  json += "],\"cursor\":[" + std::to_string(cursor.row) + "," + std::to_string(cursor.column) + "," +
-          (cursor.visible ? "true" : "false") + "]}\n";
+  json += "],\"cursor\":[" + std::to_string(cursor.row) + "," + std::to_string(cursor.column) +
+          "," + (cursor.visible ? "true" : "false") + "]}\n";
   return std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
 }

@@ -7,7 +7,9 @@
 #include "web/page_constants.h"
 
 // The page's side of the boundary, each function once: what the program calls in the page's
-// script (Module.page, set up by page.js).
+// script (Module.page, set up by page.js). The bodies are JavaScript, which clang-format would
+// take for C++.
+// clang-format off
 EM_JS(void, indemnity_begin_row, (int row), { Module.page.beginRow(row); });
 EM_JS(void, indemnity_add_run, (int attribute, const char* glyphs),
       { Module.page.addRun(attribute, UTF8ToString(glyphs)); });
@@ -29,6 +31,7 @@ EM_ASYNC_JS(int, indemnity_wait_key, (char* key, int capacity), {
 });
 EM_JS(void, indemnity_discard_keys, (), { Module.page.discardKeys(); });
 EM_JS(int, indemnity_take_break, (), { return Module.page.takeBreak() ? 1 : 0; });
+// clang-format on
 
 namespace indemnity::web {
 
