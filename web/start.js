@@ -31,9 +31,12 @@
                 'connection and reload the page.');
   } else {
     status.textContent = 'Loading\u2026';
-    import('./page.js').catch((error) => {
+    const begin = () => import('./page.js').catch((error) => {
       unavailable('The calculator could not be loaded (' + error.message + '). Check the ' +
                   'connection and reload the page.');
     });
+    // The program starts once the first screen, which the HTML holds, has been painted in its
+    // font, so that its work does not hold that paint back.
+    document.fonts.ready.then(() => requestAnimationFrame(() => setTimeout(begin)));
   }
 })();

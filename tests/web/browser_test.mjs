@@ -839,7 +839,8 @@ test('the first complete screen comes within 1.25 times a static page of the sam
   };
   try {
     const times = {page: [], still: []};
-    for (let i = 0; i < 5; ++i) {
+    // The paints come in frames and the machine is shared: the median of fifteen of each.
+    for (let i = 0; i < 15; ++i) {
       const ours = await paint('');
       const still = await paint('static.html');
       assert.deepEqual(ours.rows, expected.expected.explanation, 'the first screen in the HTML');
