@@ -19,7 +19,9 @@ namespace {
 class RecordedScreen : public ScreenPage {
  public:
   RecordedScreen() : rows_(kRows, {ColourRun{7, std::string(kColumns, ' ')}}) {}
-  void ShowRow(int row, const std::vector<ColourRun>& runs) override { rows_[row - 1] = runs; }
+  void ShowRow(int row, const std::vector<ColourRun>& runs) override {
+    rows_[static_cast<std::size_t>(row - 1)] = runs;
+  }
   void ShowCursor(CursorState cursor) override { cursor_ = cursor; }
   void Bell() override {}
   const std::vector<std::vector<ColourRun>>& rows() const { return rows_; }
@@ -38,7 +40,11 @@ class StopAtFirstWait : public KeySource, public BreakFlag {
     return std::nullopt;
   }
   void DiscardWaiting() override {}
-  bool TakePending() override { return waited_ && !taken_ && (taken_ = true); }
+  bool TakePending() override {
+    const bool pending = waited_ && !taken_;
+    if (pending) taken_ = true;
+    return pending;
+  }
   bool waited() const { return waited_; }
 
  private:
