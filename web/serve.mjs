@@ -88,28 +88,28 @@ async function hasCopies(file) {
 
 const server = createServer(async (request, response) => {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
-    response.writeHead(405, {'Allow': 'GET, HEAD'}).end();
+    response.writeHead(405, {'Allow': 'GET, HEAD', ...kSecurityHeaders}).end();
     return;
   }
   let path;
   try {
     path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
   } catch {
-    response.writeHead(400).end();
+    response.writeHead(400, kSecurityHeaders).end();
     return;
   }
   if (path.endsWith('/')) path += 'index.html';
   const file = normalize(join(root, path));
   const type = kTypes[extname(file)];
   if (!file.startsWith(root + sep) || path.includes('\0') || !type) {
-    response.writeHead(404).end();
+    response.writeHead(404, kSecurityHeaders).end();
     return;
   }
   let copy;
   try {
     copy = await bestCopy(file, request);
   } catch {
-    response.writeHead(404).end();
+    response.writeHead(404, kSecurityHeaders).end();
     return;
   }
   const tag = '"' + createHash('sha256').update(copy.body).digest('base64url').slice(0, 22) + '"';

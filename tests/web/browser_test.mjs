@@ -1167,8 +1167,11 @@ test('the server: nothing outside its folder, q=0 and If-None-Match: * honoured,
   symlinkSync('page.js', join(folder, 'linked.js'));
   const {server, address} = await startServer(folder);
   try {
-    for (const path of ['secret.txt', 'up/secret.txt'])
-      assert.equal((await fetchRaw(address + path, 'GET', {})).status, 404, path);
+    for (const path of ['secret.txt', 'up/secret.txt']) {
+      const refused = await fetchRaw(address + path, 'GET', {});
+      assert.deepEqual([refused.status, refused.length], [404, 0], path);
+      assert.match(refused.headers['content-security-policy'], /frame-ancestors 'none'/, path);
+    }
     assert.equal((await fetchRaw(address + 'linked.js', 'GET', {})).status, 200, 'a link inside the folder');
     const cases = [['gzip;q=0, *', 'br'], ['br;q=0, gzip;q=0, *', undefined], ['*;q=0', undefined],
                    ['br;q=0, *', 'gzip'], ['BR;Q=0.5', 'br']];
