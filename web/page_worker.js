@@ -17,7 +17,19 @@ export function keepForOffline(runInProgress) {
   });
   if (document.documentElement.dataset.newBuild) offerReload();
   document.addEventListener('indemnity-new-build', offerReload);
-  navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'}).catch((error) => {
+  // Also a new worker that this page sees install and take over, where the worker's message
+  // came before the page could hear it.
+  const updated = navigator.serviceWorker.controller !== null;
+  const watch = (worker) => {
+    if (!worker || !updated) return;
+    worker.addEventListener('statechange', () => {
+      if (worker.state === 'activated') offerReload();
+    });
+  };
+  navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'}).then((registration) => {
+    watch(registration.installing || registration.waiting);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
+  }, (error) => {
     say(sentences.offlineUnavailable(error.message || String(error)), {lasts: true});
   });
 }

@@ -1097,7 +1097,9 @@ test('on a plain static server a new build reaches the user by itself; copies at
     const names = await visit.evaluate(() => caches.keys());
     assert.deepEqual(names.map((name) => name.split(' ')[1]).sort(), [address + 'a/', address + 'b/'], 'a cache each');
 
-    // The next build of /a/: its page, script and program changed.
+    // The next build of /a/, published a second later at least (the server's times are in
+    // seconds): its page, script and program changed.
+    await new Promise((done) => setTimeout(done, 1100));
     const a = join(root, 'a');
     const worker = readFileSync(join(a, 'service-worker.js'), 'utf8');
     const files = JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1]).map((file) => file.path)
@@ -1110,7 +1112,16 @@ test('on a plain static server a new build reaches the user by itself; copies at
     await visit.goto(address + 'a/', {waitUntil: 'load'});
     assert.doesNotMatch(await visit.content(), /build 2/);
     await visit.waitForFunction(() => /new version of the calculator has been installed/
-      .test(document.getElementById('status').textContent), {timeout: kStepMs});
+      .test(document.getElementById('status').textContent), {timeout: kStepMs}).catch(async (error) => {
+      const state = await visit.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return {status: document.getElementById('status').textContent, caches: await caches.keys(),
+                installing: registration && registration.installing && registration.installing.state,
+                waiting: registration && registration.waiting && registration.waiting.state,
+                newBuild: document.documentElement.dataset.newBuild};
+      });
+      throw new Error(`${error.message}: ${JSON.stringify(state)}`);
+    });
     // Its offer to reload asks first while a calculation is in progress.
     await untilWaiting(visit);
     await visit.keyboard.press('Enter');
