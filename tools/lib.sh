@@ -24,7 +24,7 @@ packages_web_build=(cmake make emscripten nodejs)
 # WOFF2 with fonttools, which needs brotli for it.
 packages_web=("${packages_web_build[@]}" fonts-dejavu-core fonttools python3-brotli)
 # Its browser tests (tools/test-web), with the driver's node modules from tests/web (npm ci).
-packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium ca-certificates)
+packages_web_test=("${packages_web[@]}" "${packages_tests[@]}" chromium firefox-esr python3 ca-certificates)
 # (npm may come with another node than Debian's, and Debian's npm would not install beside it.)
 command -v npm >/dev/null || packages_web_test+=(npm)
 # The Debian package: a bare root to build it in (tools/test-debian), and lintian.

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // indemnity in a web page: the same calculator, its screen in the page, its keys from the
 // page's keyboard events, its report in the page's print view.
+#include <emscripten.h>
+
 #include "build_settings.h"
 #include "calculator/error_causes.h"
 #include "calculator/run.h"
 #include "web/page_devices.h"
-#include "web/page_imports.h"
 
 // One run, from start-up to its end, with the page's cursor where the last run left it;
 // called by the page's script, which waits for it to end.
-extern "C" void indemnity_run(int cursor_row, int cursor_column) {
+extern "C" EMSCRIPTEN_KEEPALIVE void indemnity_run(int cursor_row, int cursor_column) {
   using namespace indemnity;
   web::PageScreen screen;
   web::WebDisplay display(screen);
@@ -25,9 +26,9 @@ extern "C" void indemnity_run(int cursor_row, int cursor_column) {
                         .cursor_column = cursor_column};
   // The page's status line says what standard error says after a run in a terminal.
   RunWords words;
-  words.on_figure_read_in_part = [](const std::string& said) { indemnity_say(said.c_str()); };
+  words.on_figure_read_in_part = [](const std::string& said) { web::SayInStatusLine(said); };
   RunEnding ending;
   RunCalculator(devices, AdvertAddressFromUtf8(build::kAdvertAddress), &ending, &words);
   if (ending.error != 0)
-    indemnity_say(ErrorCause(ending.error, ending.location, words.fees_per_principal).c_str());
+    web::SayInStatusLine(ErrorCause(ending.error, ending.location, words.fees_per_principal));
 }

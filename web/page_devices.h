@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/break_flag.h"
@@ -40,5 +41,9 @@ class PageBreakFlag : public BreakFlag {
  public:
   bool TakePending() override;
 };
+
+// A sentence for the page's status line: what the run says in words, as standard error does
+// after a run in a terminal.
+void SayInStatusLine(const std::string& words);
 
 }  // namespace indemnity::web

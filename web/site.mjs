@@ -1,19 +1,53 @@
 // SPDX-License-Identifier: MIT
-// Finishes the page's folder once its files are in it: node web/site.mjs FOLDER FILE...
-// Draws the icons (SVG, and PNG for the home screens that want one), writes the service worker
-// with the list of the files it keeps and a cache name made from their contents, and puts a
-// gzip and a brotli copy beside each file that compresses, for the server to send as it stands.
+// Finishes the page's folder once its files are in it:
+//   node web/site.mjs [--first-screen JSON] FOLDER FILE...
+// Writes the constants the page shares with the program (page_constants.js, from the C++
+// headers), puts the first screen (as web_first_screen writes it) into index.html, draws the
+// icons (SVG, and PNG for the home screens that want one), writes the service worker with the
+// list of the files it keeps, their contents' hashes and a build name made from them, and puts
+// a gzip and a brotli copy beside each file that compresses, for the server to send as it
+// stands.
 import {createHash} from 'node:crypto';
 import {readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {brotliCompressSync, constants, deflateSync, gzipSync} from 'node:zlib';
+import {rowHtml} from './page_rows.js';
 
-const [folder, ...files] = process.argv.slice(2);
+const options = process.argv.slice(2);
+let firstScreen = null;
+if (options[0] === '--first-screen') {
+  firstScreen = JSON.parse(readFileSync(options[1], 'utf8'));
+  options.splice(0, 2);
+}
+const [folder, ...files] = options;
 if (!folder || files.length === 0) {
-  console.error('usage: node web/site.mjs FOLDER FILE...');
+  console.error('usage: node web/site.mjs [--first-screen JSON] FOLDER FILE...');
   process.exit(2);
 }
 const here = new URL('.', import.meta.url).pathname;
+
+// ---- The constants of the boundary with the program, as the C++ headers define them.
+const kConstantSources = {'../screen/cell_grid.h': ['kColumns', 'kRows'],
+                          'page_constants.h': ['kCtrlBit', 'kShiftBit', 'kAltBit', 'kAltGraphBit', 'kBreakStruck']};
+let constantsModule = '// The constants the page shares with the program, from its C++ headers.\n';
+for (const [header, names] of Object.entries(kConstantSources)) {
+  const text = readFileSync(join(here, header), 'utf8');
+  for (const name of names) {
+    const match = text.match(new RegExp(`constexpr int ${name} = (-?\\d+);`));
+    if (!match) throw new Error(`${name} is not in ${header}`);
+    constantsModule += `export const ${name} = ${match[1]};\n`;
+  }
+}
+writeFileSync(join(folder, 'page_constants.js'), constantsModule);
+if (!files.includes('page_constants.js')) files.push('page_constants.js');
+
+// ---- The first screen, as the program draws it, in the page from the start.
+if (firstScreen) {
+  const page = readFileSync(join(folder, 'index.html'), 'utf8');
+  const rows = firstScreen.rows.map(rowHtml).join('');
+  if (!page.includes('<!--@FIRST-SCREEN@-->')) throw new Error('index.html has no place for the first screen');
+  writeFileSync(join(folder, 'index.html'), page.replace('<!--@FIRST-SCREEN@-->', rows));
+}
 
 // ---- The icon: the calculator's blue screen with three lines of text, the last one yellow,
 // inside the middle of the square that a round home-screen mask keeps. In 32nds of a side.
@@ -78,13 +112,17 @@ function iconPng(size) {
 const icons = {'icon.svg': iconSvg(), 'icon-192.png': iconPng(192), 'icon-512.png': iconPng(512)};
 for (const [name, content] of Object.entries(icons)) writeFileSync(join(folder, name), content);
 
-// ---- The service worker: the page's address and every file, under a name for their contents.
+// ---- The service worker: the page's address and every file with its contents' hash, under a
+// build name made from them.
 const kept = [...files, ...Object.keys(icons)];
 const digest = createHash('sha256');
-for (const name of kept) digest.update(name + '\0').update(readFileSync(join(folder, name)));
+const sha256 = (name) => createHash('sha256').update(readFileSync(join(folder, name))).digest('hex');
+const list = [{path: './', sha256: sha256('index.html')},
+              ...kept.map((name) => ({path: name, sha256: sha256(name)}))];
+for (const file of list) digest.update(file.path + '\0' + file.sha256 + '\0');
 const worker = readFileSync(join(here, 'service_worker.js'), 'utf8')
   .replace('@VERSION@', digest.digest('hex').slice(0, 16))
-  .replace('@FILES@', JSON.stringify(['./', ...kept]));
+  .replace('@FILES@', JSON.stringify(list));
 writeFileSync(join(folder, 'service-worker.js'), worker);
 
 // ---- Compressed copies of what compresses; fonts and PNGs already are.
