@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace indemnity::platform {
+namespace indemnity {
 
 struct TerminalCapabilities {
   // Erased cells take the current background colour (bce); without it they are painted.
@@ -31,4 +31,4 @@ struct TerminalCapabilities {
   std::string keypad_off = "\x1b[?1l\x1b>";
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

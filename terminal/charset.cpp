@@ -9,7 +9,7 @@
 
 #include "screen/code_page.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 TerminalCharset::TerminalCharset() {
   for (int code = 0; code < 256; ++code) {
@@ -58,4 +58,4 @@ std::optional<std::uint8_t> TerminalCharset::CodeOfByte(std::uint8_t byte) const
   return static_cast<std::uint8_t>(code);
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace indemnity::platform {
+namespace indemnity {
 
 class TerminalCharset {
  public:
@@ -39,4 +39,4 @@ class TerminalCharset {
   std::array<std::int16_t, 256> typed_{};  // -1: no code page code
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

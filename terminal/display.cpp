@@ -6,7 +6,7 @@
 #include "screen/control_codes.h"
 #include "terminal/sequences.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 constexpr int kCells = kRows * kColumns;
@@ -260,4 +260,4 @@ void TerminalDisplay::Repaint() {
   Flush();
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

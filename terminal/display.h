@@ -14,7 +14,7 @@
 #include "terminal/charset.h"
 #include "terminal/output.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 class TerminalDisplay : public Display {
  public:
@@ -71,4 +71,4 @@ class TerminalDisplay : public Display {
   bool drawn_ = false;
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -6,7 +6,7 @@
 #include "screen/code_page.h"
 #include "screen/control_codes.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 constexpr std::uint8_t kEsc = control::kEscape;
@@ -396,4 +396,4 @@ void KeyParser::FinishSs3(std::uint8_t final_byte, std::vector<Key>& keys) {
   Reset();
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -12,7 +12,7 @@
 #include "screen/code_page.h"
 #include "terminal/charset.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 struct CursorReport {
   int row;
@@ -77,4 +77,4 @@ class KeyParser {
   const TerminalCharset* charset_ = nullptr;
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -6,7 +6,7 @@
 
 #include "screen/cell_grid.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 // Where the display's frames go: the terminal, or a recorder under test.
 class TerminalOutput {
@@ -19,4 +19,4 @@ class TerminalOutput {
   virtual int Rows() const { return kRows; }
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

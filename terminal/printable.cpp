@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 void AppendHex(std::string& out, std::uint32_t value) {
@@ -71,4 +71,4 @@ std::string Printable(std::string_view text, bool utf8) {
   return out;
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

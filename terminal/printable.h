@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace indemnity::platform {
+namespace indemnity {
 
 // `text` with every control character but the line feed shown: C0 and DEL in caret notation
 // ("^[", "^?"), C1 as "\x9b". In UTF-8 (`utf8`) a byte that is not part of a well-formed
 // character is shown as "\xNN" too; in a single-byte set, 0xA0 to 0xFF are characters.
 std::string Printable(std::string_view text, bool utf8);
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

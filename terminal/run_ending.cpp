@@ -5,7 +5,7 @@
 #include "errors/error_numbers.h"
 #include "terminal/printable.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
                        const RunWords& run_words, bool utf8) {
@@ -25,4 +25,4 @@ std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
   return words.empty() ? lines : lines + "indemnity: " + Printable(words, utf8) + "\n";
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

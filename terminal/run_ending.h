@@ -9,7 +9,7 @@
 #include "frame/printer_port.h"
 #include "frame/program.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 // "indemnity: ..." and a line end, or empty for a run that ended without anything to say (a
 // break, a request to go, a normal end that printed nothing through the print service). Before
@@ -19,4 +19,4 @@ namespace indemnity::platform {
 std::string EndingLine(const RunEnding& ending, const PrinterPort& printer,
                        const RunWords& words = {}, bool utf8 = true);
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

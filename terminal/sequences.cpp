@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace indemnity::platform::sequence {
+namespace indemnity::sequence {
 namespace {
 
 // The PC's colour order (blue before red) against the terminal's (red before blue).
@@ -49,4 +49,4 @@ void AppendSgr(std::string& out, int attribute, bool bright_colours) {
   out += text;
 }
 
-}  // namespace indemnity::platform::sequence
+}  // namespace indemnity::sequence

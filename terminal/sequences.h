@@ -62,7 +62,7 @@
 #include <string>
 #include <string_view>
 
-namespace indemnity::platform::sequence {
+namespace indemnity::sequence {
 
 // DECTCEM, DEC private mode 25: the text cursor shown (set) or hidden (reset).
 constexpr std::string_view kDectcemSet = "\x1b[?25h";
@@ -101,4 +101,4 @@ void AppendCursorMove(std::string& out, int count, CursorMove move);
 // terminals.
 void AppendSgr(std::string& out, int attribute, bool bright_colours);
 
-}  // namespace indemnity::platform::sequence
+}  // namespace indemnity::sequence

@@ -6,7 +6,7 @@
 #include "screen/code_page.h"
 #include "screen/control_codes.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 
 std::string TextDocument::Take(std::uint8_t byte) {
   using namespace control;
@@ -23,4 +23,4 @@ std::string TextDocument::Take(std::uint8_t byte) {
   return out;
 }
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace indemnity::platform {
+namespace indemnity {
 
 // The print service's text document for the port's code page 437 bytes: each byte becomes its
 // glyph in UTF-8, but carriage return, line feed and form feed stay the line and page controls
@@ -23,4 +23,4 @@ class TextDocument {
   std::string held_;
 };
 
-}  // namespace indemnity::platform
+}  // namespace indemnity

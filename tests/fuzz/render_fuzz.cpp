@@ -15,7 +15,7 @@ using fuzz::Require;
 
 namespace {
 
-class ModelOutput : public platform::TerminalOutput {
+class ModelOutput : public TerminalOutput {
  public:
   explicit ModelOutput(testing::TerminalModel& model) : model_(model) {}
   void Write(std::string_view bytes) override {
@@ -47,7 +47,7 @@ class Input {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
   const std::uint8_t settings = input.Next();
-  platform::TerminalCapabilities capabilities;
+  TerminalCapabilities capabilities;
   capabilities.background_colour_erase = (settings & 1) != 0;
   capabilities.erase_line = (settings & 2) != 0;
   capabilities.relative_moves = (settings & 4) != 0;
@@ -57,15 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::TerminalModel model(capabilities.background_colour_erase);
   ModelOutput output(model);
-  std::string start(platform::sequence::kDectcemReset);
-  start += platform::sequence::kDecawmReset;
+  std::string start(sequence::kDectcemReset);
+  start += sequence::kDecawmReset;
   if (capabilities.scroll_region) {
-    start += platform::sequence::kDecsc;
-    start += platform::sequence::kDecstbmWindow;
-    start += platform::sequence::kDecrc;
+    start += sequence::kDecsc;
+    start += sequence::kDecstbmWindow;
+    start += sequence::kDecrc;
   }
   model.Feed(start);
-  platform::TerminalDisplay display(output, capabilities);
+  TerminalDisplay display(output, capabilities);
   display.HoldFrames(hold);
   TextScreen screen(display, [] {});
   screen.ClearScreen();

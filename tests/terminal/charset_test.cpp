@@ -8,7 +8,7 @@
 
 #include "screen/code_page.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 TEST(TerminalCharset, UnlessToldOtherwiseItIsUtf8) {
@@ -62,4 +62,4 @@ TEST(TerminalCharset, EveryGlyphHasAPlainPrintableStandIn) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -10,7 +10,7 @@
 #include "screen/code_page.h"
 #include "screen/text_screen.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 class RecordingOutput : public TerminalOutput {
@@ -161,4 +161,4 @@ TEST(TerminalOutputBudget, AWholeRunAndOneTypedCharacter) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

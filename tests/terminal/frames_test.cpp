@@ -13,7 +13,7 @@
 #include "terminal/display.h"
 #include "terminal/terminal_model.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 using testing::TerminalModel;
@@ -286,4 +286,4 @@ TEST(HeldFrames, ARepaintSendsTheCursorsVisibilityAgain) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

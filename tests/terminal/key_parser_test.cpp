@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 constexpr Key kEscape{27, 1};
@@ -244,4 +244,4 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

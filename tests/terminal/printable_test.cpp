@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 struct Case {
@@ -87,4 +87,4 @@ TEST(Printable, LeavesNoControlCharacterForAnyByte) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -12,7 +12,7 @@
 #include "calculator/calculator_rig.h"
 #include "calculator/run.h"
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 using testing::Rig;
@@ -257,4 +257,4 @@ TEST(EndingLine, OnlyAReportHandedOverIsToldOfAmongTheOtherEndings) {
 }
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace indemnity::platform {
+namespace indemnity {
 namespace {
 
 struct DocumentCase {
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
-}  // namespace indemnity::platform
+}  // namespace indemnity
