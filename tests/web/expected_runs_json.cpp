@@ -144,10 +144,11 @@ int main() {
       {"increase", Keys("\r\r100000\r1\r6\r0\rn\r")},
       {"overflowing-picture", Keys("\r\r33580000\r146\r292\r0\rn\r")},
       {"overflowing-figure", Keys("\r\r1E39\r")},
+      {"above-the-scale", Keys("\r\r250000x\r1\r0\r0\r")},
       {"editing",
        Keys("a", {"Ctrl+C", "Enter", "Enter", "9",         "9",        "Backspace", "Escape",
                   "1",      "0",     "0",     "ArrowLeft", "0",        "0",         "0",
-                  "0",      "0",     "F1",    "ArrowLeft", "Enter",    "1",         "Enter",
+                  "0",      "0",     "F1",    "ArrowLeft", "Enter",    "5",         "Enter",
                   "0",      "Enter", "0",     "Enter",     "\xc2\xa3", "Enter"})},
   };
   std::string runs;
