@@ -9,16 +9,18 @@
 
 #include "build_settings.h"
 #include "calculator/run.h"
-#include "platform/printable.h"
+#include "platform/locale_charset.h"
 #include "platform/printer_ports.h"
 #include "platform/program_start.h"
-#include "platform/run_ending.h"
 #include "platform/terminal.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminfo.h"
 #include "screen/code_page.h"
+#include "terminal/capabilities.h"
+#include "terminal/charset.h"
+#include "terminal/display.h"
+#include "terminal/printable.h"
+#include "terminal/run_ending.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ constexpr int kCursorAnswerMs = 1000;
 // The screen is shown before every byte that may wait for the printer.
 class ShowingPrinterPort : public PrinterPort {
  public:
-  ShowingPrinterPort(PrinterPort& port, platform::TerminalDisplay& display)
+  ShowingPrinterPort(PrinterPort& port, TerminalDisplay& display)
       : port_(port), display_(display) {}
   PortStatus Send(std::uint8_t byte) override {
     display_.Flush();
@@ -45,19 +47,19 @@ class ShowingPrinterPort : public PrinterPort {
 
  private:
   PrinterPort& port_;
-  platform::TerminalDisplay& display_;
+  TerminalDisplay& display_;
 };
 
-int Run(const platform::TerminalCharset& charset) {
-  const platform::TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
+int Run(const TerminalCharset& charset) {
+  const TerminalCapabilities capabilities = platform::ReadTerminalCapabilities();
   platform::Signals& signals = platform::Signals::Process();
   std::string error;
   const auto terminal = platform::Terminal::Open(capabilities, signals, error);
   if (!terminal) {
-    std::fprintf(stderr, "%s\n", platform::Printable(error, charset.Utf8()).c_str());
+    std::fprintf(stderr, "%s\n", Printable(error, charset.Utf8()).c_str());
     return 1;
   }
-  platform::TerminalDisplay display(*terminal, capabilities, charset);
+  TerminalDisplay display(*terminal, capabilities, charset);
   // One frame for everything between two waits: each key's edit, the prompt and the screen before
   // it, all shown before the program waits or ends.
   display.HoldFrames(true);
@@ -108,7 +110,7 @@ int Run(const platform::TerminalCharset& charset) {
       line = std::move(bytes);
     }
   }
-  std::fputs(platform::EndingLine(ending, *printer, words, charset.Utf8()).c_str(), stderr);
+  std::fputs(EndingLine(ending, *printer, words, charset.Utf8()).c_str(), stderr);
   return 0;
 }
 
@@ -118,13 +120,13 @@ int main(int argc, char** argv) {
   // The locale decides the terminal's character set and nothing else: the rest of the program
   // runs in the C locale, whatever the user's.
   std::setlocale(LC_CTYPE, "");
-  const platform::TerminalCharset charset = platform::TerminalCharset::FromLocale();
+  const TerminalCharset charset = platform::LocaleCharset();
   std::setlocale(LC_CTYPE, "C");
   std::string out, err;
   const auto ended = platform::TakeArguments(std::span<const char* const>(argv, argc),
                                              build::kPrinterDevice, out, err);
   std::fputs(out.c_str(), stdout);
-  std::fputs(platform::Printable(err, charset.Utf8()).c_str(), stderr);
+  std::fputs(Printable(err, charset.Utf8()).c_str(), stderr);
   if (ended) return platform::EndedAfterWriting(*ended);
   platform::EndRunsOutOfMemory();
   try {

@@ -16,8 +16,6 @@
 namespace indemnity::platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Milliseconds for poll: one slice at most, at least 1 while any time is left.
 int SliceMs(Clock::duration left) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left);

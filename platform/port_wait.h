@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace indemnity::platform {
 
 // How long the port holds a byte that the printer does not take before it reports time-out.
@@ -43,11 +45,11 @@ void EndRunIfStopRequested(const PortWait& wait);
 
 // What every wait does between two slices: throws ProgramEndRequested on a request to go, and
 // deals with a suspend or a continue, moving `deadline` on by the time that took.
-void AttendSignals(const PortWait& wait, std::chrono::steady_clock::time_point& deadline);
+void AttendSignals(const PortWait& wait, Clock::time_point& deadline);
 
 // Waits until `fd` can be read or has been closed at its other end (true) or `deadline` passes
 // (false), attending to the signals as every wait does.
-bool WaitReadable(int fd, const PortWait& wait, std::chrono::steady_clock::time_point& deadline);
+bool WaitReadable(int fd, const PortWait& wait, Clock::time_point& deadline);
 
 // Writes one byte to a non-blocking descriptor, waiting while it is not taken: 0 once written,
 // ETIMEDOUT when the time-out passed, or the write's error.
@@ -59,7 +61,7 @@ int WriteByteWithin(int fd, std::uint8_t byte, const PortWait& wait);
 int OpenWithin(int directory, const char* name, int flags, mode_t mode, const PortWait& wait);
 
 // Sleeps one wait slice (less when `left` is shorter), woken early by a signal.
-void SleepSlice(std::chrono::steady_clock::duration left);
+void SleepSlice(Clock::duration left);
 
 // Every signal back to its default action and none blocked, in a child process about to run
 // on its own (async-signal-safe): it must not inherit what this one ignores or catches.

@@ -15,8 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/cups_port.h"
+#include "platform/print_service_port.h"
 #include "platform/printer_path.h"
+#include "platform/printer_setting.h"
 
 namespace indemnity::platform {
 namespace {
@@ -254,13 +255,16 @@ class CommandPort final : public PrinterPort {
 }  // namespace
 
 std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting, PortWait wait) {
-  constexpr std::string_view kCups = "cups";
-  if (setting == kCups) return OpenCupsPort("", std::move(wait));
-  if (setting.starts_with(kCups) && setting.size() > kCups.size() && setting[kCups.size()] == ':')
-    return OpenCupsPort(std::string(setting.substr(kCups.size() + 1)), std::move(wait));
-  if (!setting.empty() && setting.front() == '|')
-    return std::make_unique<CommandPort>(std::string(setting.substr(1)), std::move(wait));
-  return std::make_unique<PathPort>(std::string(setting), std::move(wait));
+  PrinterSetting printer = ReadPrinterSetting(setting);
+  switch (printer.kind) {
+    case PrinterSetting::Kind::kPrintService:
+      return OpenCupsPort(std::move(printer.target), std::move(wait));
+    case PrinterSetting::Kind::kCommand:
+      return std::make_unique<CommandPort>(std::move(printer.target), std::move(wait));
+    case PrinterSetting::Kind::kPath:
+      break;
+  }
+  return std::make_unique<PathPort>(std::move(printer.target), std::move(wait));
 }
 
 }  // namespace indemnity::platform

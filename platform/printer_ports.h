@@ -10,9 +10,9 @@
 
 namespace indemnity::platform {
 
-// From the build setting: "cups" prints through the print service's default destination and
-// "cups:QUEUE" on that queue; "|command" pipes the bytes to a shell command; anything else is a
-// path, appended to when it is a file and written to when it is a device. Nothing is opened or
+// From the build setting (platform/printer_setting.h): the print service's default destination
+// or a queue of it; a shell command the bytes are piped to; a path, appended to when it is a
+// file and written to when it is a device. Nothing is opened or
 // started before the first byte. A byte or an open the printer does not take waits as `wait`
 // says.
 std::unique_ptr<PrinterPort> OpenPrinterPort(std::string_view setting,

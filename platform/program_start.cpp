@@ -12,6 +12,7 @@
 #include <new>
 
 #include "build_settings.h"
+#include "platform/printer_setting.h"
 #include "platform/terminal.h"
 
 namespace indemnity::platform {
@@ -22,13 +23,18 @@ constexpr std::string_view kInternalError = "indemnity stopped: an internal erro
 
 // Where the report goes, in the words of the build setting.
 std::string PrintingGoesTo(std::string_view device) {
-  if (device == "cups")
-    return "the print service's default destination (LPDEST, PRINTER, or lpoptions -d NAME)";
-  if (device.substr(0, 5) == "cups:")
-    return "the print service's queue " + std::string(device.substr(5));
-  if (device.substr(0, 1) == "|")
-    return "the standard input of the command " + std::string(device.substr(1));
-  return "the file or device " + std::string(device);
+  const PrinterSetting printer = ReadPrinterSetting(device);
+  switch (printer.kind) {
+    case PrinterSetting::Kind::kPrintService:
+      if (printer.target.empty())
+        return "the print service's default destination (LPDEST, PRINTER, or lpoptions -d NAME)";
+      return "the print service's queue " + printer.target;
+    case PrinterSetting::Kind::kCommand:
+      return "the standard input of the command " + printer.target;
+    case PrinterSetting::Kind::kPath:
+      break;
+  }
+  return "the file or device " + printer.target;
 }
 
 void Say(std::string_view text) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/signals.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -50,6 +51,24 @@ sigset_t Signals::Watched() {
   for (const int s : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP})
     sigaddset(&set, s);
   return set;
+}
+
+int Signals::Wait(std::span<pollfd> descriptors, int timeout_ms,
+                  const std::function<bool()>& go_on) {
+  const sigset_t watched = Watched();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &watched, &previous);
+  int ready = -1;
+  int error = EINTR;
+  if (!go_on || go_on()) {
+    const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    ready = ::ppoll(descriptors.data(), descriptors.size(), timeout_ms < 0 ? nullptr : &limit,
+                    &previous);
+    error = errno;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return ready;
 }
 
 bool Signals::Watch(void (*on_crash)(), std::string& error) {

@@ -3,10 +3,12 @@
 // the output and the printer's waits look at it and act between keys and frames.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 
 #include <csignal>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -52,6 +54,13 @@ class Signals {
   bool WakeSignalled() const { return resize_ != 0 || continued_ != 0 || suspend_ != 0; }
   // The signals a wait must wake for: blocked from the flags' test until the wait unblocks them.
   static sigset_t Watched();
+  // The one wait of the program that a signal ends: up to `timeout_ms` (-1: no limit) for the
+  // events asked of `descriptors`, or until a watched signal arrives. The watched signals are
+  // blocked from the start until ppoll unblocks them, so that one arriving after `go_on`'s test
+  // cannot leave the wait asleep; when that test says no, nothing is waited for. The poll's
+  // result (the descriptors ready, 0 on time-out) or -1 with errno (EINTR: a signal, or no wait).
+  static int Wait(std::span<pollfd> descriptors, int timeout_ms,
+                  const std::function<bool()>& go_on = {});
 
  private:
   static bool Take(volatile std::sig_atomic_t& flag) {

@@ -10,9 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
-#include "platform/terminal_sequences.h"
+#include "platform/clock.h"
+#include "screen/control_codes.h"
+#include "terminal/sequences.h"
 
 namespace indemnity::platform {
 namespace {
@@ -43,12 +44,6 @@ bool SetModes(const termios& modes) {
 }
 
 }  // namespace
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void Terminal::RestoreInHaste() {
   if (!g_has_original) return;
@@ -126,11 +121,11 @@ bool Terminal::Start(const termios& original, std::string& error) {
 
   // The hidden cursor is shown again at the very end, once it stands where it belongs.
   std::string start;
-  if (capabilities_.cursor_visibility) start += sequence::kHideCursor;
-  start += sequence::kNoAutoWrap;
+  if (capabilities_.cursor_visibility) start += sequence::kDectcemReset;
+  start += sequence::kDecawmReset;
   start += capabilities_.keypad_on;
   Write(start);
-  undo_ = {std::string(sequence::kAutoWrap), capabilities_.keypad_off};
+  undo_ = {std::string(sequence::kDecawmSet), capabilities_.keypad_off};
   UpdateEndBytes();
   return true;
 }
@@ -148,8 +143,8 @@ void Terminal::Resume() {
     return;
   }
   std::string again;
-  if (capabilities_.cursor_visibility) again += sequence::kHideCursor;
-  again += sequence::kNoAutoWrap;  // the repaint that follows sets the scroll region again
+  if (capabilities_.cursor_visibility) again += sequence::kDectcemReset;
+  again += sequence::kDecawmReset;  // the repaint that follows sets the scroll region again
   again += capabilities_.keypad_on;
   Write(again);
 }
@@ -165,11 +160,11 @@ void Terminal::Suspend() {
 
 void Terminal::LimitScrollingToTheWindow() {
   // Setting the region homes the cursor: save and restore it around that.
-  std::string region(sequence::kSaveCursor);
-  region += sequence::kWindowScrollRegion;
-  region += sequence::kRestoreCursor;
+  std::string region(sequence::kDecsc);
+  region += sequence::kDecstbmWindow;
+  region += sequence::kDecrc;
   Write(region);
-  undo_.push_back(std::string(sequence::kWholeScrollRegion));
+  undo_.push_back(std::string(sequence::kDecstbmWhole));
   UpdateEndBytes();
 }
 
@@ -192,20 +187,20 @@ void Terminal::KeepCursorAt(int row, int column) {
 // home, so it is saved around that).
 void Terminal::UpdateEndBytes() {
   std::string bytes;
-  if (capabilities_.colours) bytes += sequence::kResetColours;
-  if (end_cursor_ == EndCursor::kKept) bytes += sequence::kSaveCursor;
+  if (capabilities_.colours) bytes += sequence::kSgrReset;
+  if (end_cursor_ == EndCursor::kKept) bytes += sequence::kDecsc;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += *it;
   if (end_cursor_ == EndCursor::kKept) {
-    bytes += sequence::kRestoreCursor;
+    bytes += sequence::kDecrc;
   } else if (end_cursor_ == EndCursor::kAt) {
-    sequence::AppendCursorPosition(bytes, end_row_, end_column_);
+    sequence::AppendCup(bytes, end_row_, end_column_);
   } else if (rows_ >= kRows) {
-    sequence::AppendCursorPosition(bytes, kRows, 1);
+    sequence::AppendCup(bytes, kRows, 1);
   } else {
-    sequence::AppendCursorPosition(bytes, rows_, 1);
-    bytes += sequence::kLineFeed;
+    sequence::AppendCup(bytes, rows_, 1);
+    bytes += control::kLineFeed;
   }
-  if (capabilities_.cursor_visibility) bytes += sequence::kShowCursor;
+  if (capabilities_.cursor_visibility) bytes += sequence::kDectcemSet;
   const std::size_t size = std::min(bytes.size(), sizeof g_emergency);
   g_emergency_size = 0;
   std::memcpy(g_emergency, bytes.data(), size);
@@ -213,17 +208,12 @@ void Terminal::UpdateEndBytes() {
 }
 
 void Terminal::WaitWritable(long long deadline, bool keys) {
-  const sigset_t watched = Signals::Watched();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &watched, &previous);
   int timeout = -1;
   if (deadline != 0) timeout = static_cast<int>(std::max(0LL, deadline - NowMs()));
   pollfd waits[2] = {{output_, POLLOUT, 0}, {InputDescriptor(), POLLIN, 0}};
   const pollfd& out = waits[0];
-  timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
-  const int ready = ::ppoll(waits, keys ? 2 : 1, timeout < 0 ? nullptr : &limit, &previous);
+  const int ready = Signals::Wait(std::span(waits, keys ? 2 : 1), timeout);
   const int wait_error = errno;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A wait that fails for any reason but a signal fails again: the terminal counts as gone.
   if (ready < 0 && wait_error != EINTR) gone_ = true;
   if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) gone_ = true;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The user's terminal: taken over at start, given back exactly as it was on every way out. The
-// sequences it sends are listed in platform/terminal_sequences.h.
+// sequences it sends are listed in terminal/sequences.h.
 #pragma once
 
 #include <termios.h>
@@ -12,21 +12,11 @@
 
 #include "frame/break_flag.h"
 #include "platform/signals.h"
-#include "platform/terminal_capabilities.h"
 #include "screen/cell_grid.h"
+#include "terminal/capabilities.h"
+#include "terminal/output.h"
 
 namespace indemnity::platform {
-
-// Where the display's frames go: the terminal, or a recorder under test.
-class TerminalOutput {
- public:
-  virtual ~TerminalOutput() = default;
-  virtual void Write(std::string_view bytes) = 0;
-  // The screen has been drawn: at the end the cursor goes below it, where the shell continues.
-  virtual void ScreenDrawn() = 0;
-  // How many rows the terminal shows: 24, or 25 and more.
-  virtual int Rows() const { return kRows; }
-};
 
 class Terminal final : public TerminalOutput {
  public:
@@ -86,8 +76,6 @@ class Terminal final : public TerminalOutput {
   int output_ = 1;               // a descriptor of our own on the terminal, never blocking
   long long stop_deadline_ = 0;  // once told to stop: when output stops being waited for
 };
-
-long long NowMs();
 
 // The break flag of the real program: the Break key (Ctrl-\) typed so far, SIGQUIT, SIGINT,
 // SIGTERM, SIGHUP.

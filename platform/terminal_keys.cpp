@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal_sequences.h"
+#include "platform/clock.h"
+#include "terminal/sequences.h"
 
 namespace indemnity::platform {
 namespace {
@@ -38,20 +39,11 @@ TerminalKeys::TerminalKeys(Terminal& terminal, Signals& signals, const TerminalC
 TerminalKeys::~TerminalKeys() { signals_.LookAtKeysWith(nullptr); }
 
 bool TerminalKeys::ReadInput(int timeout_ms) {
-  // The watched signals are blocked from the flag test until ppoll unblocks them, so none can
-  // slip in between and leave the wait asleep.
-  const sigset_t watched = Signals::Watched();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &watched, &previous);
-  if (signals_.BreakSignalled() || signals_.WakeSignalled()) {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return false;
-  }
   pollfd input{terminal_.InputDescriptor(), POLLIN, 0};
-  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
+  const int ready = Signals::Wait(std::span(&input, 1), timeout_ms, [this] {
+    return !signals_.BreakSignalled() && !signals_.WakeSignalled();
+  });
   const int wait_error = errno;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A wait that fails for any reason but a signal would fail again at once, for ever.
   if (ready < 0 && wait_error != EINTR) signals_.RaiseBreak();
   // A break that came in the same wake-up as input wins: the input was typed after it.
@@ -124,7 +116,7 @@ void TerminalKeys::DiscardWaiting() {
 }
 
 void TerminalKeys::AskCursor() {
-  terminal_.Write(sequence::kAskCursor);
+  terminal_.Write(sequence::kDsrCursorPosition);
   answer_owed_ = true;
   asked_at_ = NowMs();
 }

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "input/key.h"
-#include "platform/key_parser.h"
 #include "platform/terminal.h"
-#include "platform/terminal_charset.h"
+#include "terminal/charset.h"
+#include "terminal/key_parser.h"
 
 namespace indemnity::platform {
 

@@ -69,6 +69,10 @@ struct CursorState {
   int row = 1;
   int column = 1;
   bool visible = false;
+
+  // The column a display shows the cursor in: a scroll owed after the last cell of row 24
+  // leaves it standing in that cell.
+  int ShownColumn() const { return column == 0 ? kColumns : column; }
 };
 
 }  // namespace indemnity

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "web/report_pages.h"
 
-#include "screen/code_page.h"
 #include "screen/control_codes.h"
 
 namespace indemnity::web {
 
 void ReportPages::Add(std::uint8_t byte) {
+  for (const char text : document_.Take(byte)) Take(text);
+}
+
+void ReportPages::Take(char byte) {
   using namespace control;
-  switch (byte) {
+  switch (static_cast<std::uint8_t>(byte)) {
     case kCarriageReturn:
       return;
     case kLineFeed:
@@ -30,7 +33,7 @@ void ReportPages::Add(std::uint8_t byte) {
         page_open_ = true;
         line_ends_owed_ = 0;
       }
-      AppendGlyph(pages_.back(), byte);
+      pages_.back() += byte;
   }
 }
 

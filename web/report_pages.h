@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The printer's bytes as the pages of a print view: code page 437 glyphs in UTF-8, each line
-// ended by '\n', a form feed ending the page.
+// The printer's bytes as the pages of a print view: the report's text document (code page 437
+// glyphs in UTF-8, terminal/text_document.h) cut into pages at its form feeds, each line ended by
+// '\n'.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "terminal/text_document.h"
 
 namespace indemnity::web {
 
@@ -22,6 +25,10 @@ class ReportPages {
   bool PageEnded() const { return !pages_.empty() && !page_open_; }
 
  private:
+  // One byte of the document's text.
+  void Take(char byte);
+
+  TextDocument document_;
   std::vector<std::string> pages_;
   bool page_open_ = false;
   // Line ends at the top of a page not yet printed on: they count only if a glyph follows.

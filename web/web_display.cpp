@@ -19,8 +19,7 @@ void WebDisplay::Show(const CellGrid& grid, CursorState cursor) {
   }
   shown_ = grid;
   painted_ = true;
-  // A scroll owed after the last cell of row 24 leaves the cursor standing in that cell.
-  if (cursor.column == 0) cursor.column = kColumns;
+  cursor.column = cursor.ShownColumn();
   if (cursor.row != cursor_.row || cursor.column != cursor_.column ||
       cursor.visible != cursor_.visible)
     page_.ShowCursor(cursor);

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "platform/terminal_display.h"
 #include "screen/text_screen.h"
+#include "terminal/display.h"
 
 namespace {
 
 using namespace indemnity;
 
-class Discard : public platform::TerminalOutput {
+class Discard : public TerminalOutput {
  public:
   void Write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
   void ScreenDrawn() override {}
@@ -23,7 +23,7 @@ struct FullScreen {
     for (int row = 1; row <= 23; ++row) screen.WriteChars(std::string(80, 'a' + row % 26));
   }
   Discard output;
-  platform::TerminalDisplay display;
+  TerminalDisplay display;
   TextScreen screen;
 };
 

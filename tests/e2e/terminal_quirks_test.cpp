@@ -23,9 +23,9 @@
 
 #include "calculator/expected_screens.h"
 #include "files.h"
-#include "platform/terminal_model.h"
 #include "program_run.h"
 #include "screen/code_page.h"
+#include "terminal/terminal_model.h"
 #include "tmux_session.h"
 
 extern char** environ;

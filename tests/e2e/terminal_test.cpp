@@ -218,7 +218,7 @@ TEST_F(TerminalTest, TheWorkedExampleTypedOnTheKeypadAlone) {
   EXPECT_TRUE(session->TerminalModes().keypad);
   session->Keys({"KPEnter"});
   ASSERT_TRUE(session->WaitForRow(24, "Press RETURN"));
-  ExpectTerminal(AdvertScreen(BuiltAddress()));
+  ExpectTerminal(AdvertScreen());  // a test program: the default address, whatever the build's
   session->Keys({"KPEnter"});
   ASSERT_TRUE(session->WaitForRow(10, "     Gross fees"));
   const auto on_the_keypad = [this](const std::string& figure) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_parser.h"
 #include "require.h"
 #include "screen/code_page.h"
+#include "terminal/key_parser.h"
 
 using namespace indemnity;
 using fuzz::Require;
@@ -21,7 +21,7 @@ namespace {
 std::vector<Key> Parse(const std::uint8_t* data, std::size_t size, std::size_t insert_at,
                        const std::vector<std::uint8_t>& inserted, std::size_t added = 0,
                        std::size_t* added_at = nullptr) {
-  platform::KeyParser parser;
+  KeyParser parser;
   std::vector<Key> keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0xFF) {

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_display.h"
-#include "platform/terminal_model.h"
-#include "platform/terminal_sequences.h"
 #include "require.h"
 #include "screen/text_screen.h"
+#include "terminal/display.h"
+#include "terminal/sequences.h"
+#include "terminal/terminal_model.h"
 
 using namespace indemnity;
 using fuzz::Require;
 
 namespace {
 
-class ModelOutput : public platform::TerminalOutput {
+class ModelOutput : public TerminalOutput {
  public:
   explicit ModelOutput(testing::TerminalModel& model) : model_(model) {}
   void Write(std::string_view bytes) override {
@@ -47,7 +47,7 @@ class Input {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
   const std::uint8_t settings = input.Next();
-  platform::TerminalCapabilities capabilities;
+  TerminalCapabilities capabilities;
   capabilities.background_colour_erase = (settings & 1) != 0;
   capabilities.erase_line = (settings & 2) != 0;
   capabilities.relative_moves = (settings & 4) != 0;
@@ -57,15 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::TerminalModel model(capabilities.background_colour_erase);
   ModelOutput output(model);
-  std::string start(platform::sequence::kHideCursor);
-  start += platform::sequence::kNoAutoWrap;
+  std::string start(sequence::kDectcemReset);
+  start += sequence::kDecawmReset;
   if (capabilities.scroll_region) {
-    start += platform::sequence::kSaveCursor;
-    start += platform::sequence::kWindowScrollRegion;
-    start += platform::sequence::kRestoreCursor;
+    start += sequence::kDecsc;
+    start += sequence::kDecstbmWindow;
+    start += sequence::kDecrc;
   }
   model.Feed(start);
-  platform::TerminalDisplay display(output, capabilities);
+  TerminalDisplay display(output, capabilities);
   display.HoldFrames(hold);
   TextScreen screen(display, [] {});
   screen.ClearScreen();

@@ -22,7 +22,6 @@ namespace indemnity::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kShortTimeOut{300};

@@ -45,6 +45,9 @@ TEST(CommandLine, HelpTellsWhatItDoesTheKeysWherePrintingGoesAndTheManual) {
   for (const Printer& p : {Printer{"cups",
                                    "the print service's default destination (LPDEST, PRINTER, or "
                                    "lpoptions -d NAME)."},
+                           Printer{"cups:",
+                                   "the print service's default destination (LPDEST, "
+                                   "PRINTER, or lpoptions -d NAME)."},
                            Printer{"cups:Reception", "the print service's queue Reception."},
                            Printer{"|lpr -l", "the standard input of the command lpr -l."},
                            Printer{"lpt1.prn", "the file or device lpt1.prn."}})

@@ -35,6 +35,8 @@ TEST(ReportPages, LinesPagesAndGlyphs) {
       {"ab\x0c", {"ab\n"}, true},
       // Printing after a form feed starts a page, keeping the line ends before it.
       {"ab\r\n\x0c\r\ncd", {"ab\n", "\ncd"}, false},
+      // Line ends between two form feeds: no page of their own, none carried to the next.
+      {"ab\x0c\r\n\x0c\r\ncd", {"ab\n", "\ncd"}, false},
       {"\x9c 4950.00\r\n", {"\xc2\xa3 4950.00\n"}, false},
       {std::string("\x01\x00|", 3), {"\xe2\x98\xba |"}, false},
   };
