@@ -78,7 +78,8 @@ int OpenPrinterPath(const std::string& path, int flags, mode_t mode, const PortW
                     std::string& refused) {
   std::deque<std::string> parts;
   PushPath(parts, path);
-  Descriptor directory(OpenDirectory(path.starts_with('/') ? "/" : "."));
+  bool at_root = path.starts_with('/');
+  Descriptor directory(OpenDirectory(at_root ? "/" : "."));
   if (directory.Get() < 0) return -1;
   if (parts.empty()) parts.push_back(".");
   for (int links = 0;;) {
@@ -86,9 +87,15 @@ int OpenPrinterPath(const std::string& path, int flags, mode_t mode, const PortW
     parts.pop_front();
     const bool shared = OthersMayWrite(directory.Get());
     const bool last = parts.empty();
+    // A directory just below the root is opened by its absolute path: natively the same one,
+    // and the real one under an emulator that lays a system root of its own over "/" for paths
+    // (qemu-user's -L) but not for descriptors.
+    const std::string below_root = "/" + name;
+    const int within = at_root && !last ? AT_FDCWD : directory.Get();
+    const char* opened = at_root && !last ? below_root.c_str() : name.c_str();
+    at_root = false;
     int fd = last ? OpenWithin(directory.Get(), name.c_str(), flags | O_NOFOLLOW, mode, wait)
-                  : ::openat(directory.Get(), name.c_str(),
-                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                  : ::openat(within, opened, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 && !last && shared && !OursOrRoots(fd)) {
       ::close(fd);
       refused = "will not print to " + path + ": the directory " + name +
@@ -104,7 +111,7 @@ int OpenPrinterPath(const std::string& path, int flags, mode_t mode, const PortW
     }
     const int error = errno;
     const std::string target =
-        error == ELOOP || error == ENOTDIR ? LinkTarget(directory.Get(), name) : std::string();
+        error == ELOOP || error == ENOTDIR ? LinkTarget(within, opened) : std::string();
     if (target.empty()) {
       errno = error;
       return -1;
@@ -124,7 +131,10 @@ int OpenPrinterPath(const std::string& path, int flags, mode_t mode, const PortW
       return -1;
     }
     PushPath(parts, target);
-    if (target.starts_with('/')) directory.Reset(OpenDirectory("/"));
+    if (target.starts_with('/')) {
+      directory.Reset(OpenDirectory("/"));
+      at_root = true;
+    }
     if (directory.Get() < 0) return -1;
     if (parts.empty()) parts.push_back(".");
   }

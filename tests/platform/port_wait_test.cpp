@@ -88,6 +88,7 @@ TEST_F(PortWaitTest, AByteThatIsNotTakenTimesOut) {
 TEST_F(PortWaitTest, APrinterThatComesOnLineInTimeTakesTheBytes) {
   auto port = OpenPrinterPort(fifo.string(), PortWait{.limit = milliseconds(5000)});
   std::string got;
+  std::atomic<bool> printed{false};
   std::thread printer([&] {
     std::this_thread::sleep_for(milliseconds(200));
     const int fd = ::open(fifo.c_str(), O_RDONLY);
@@ -95,9 +96,19 @@ TEST_F(PortWaitTest, APrinterThatComesOnLineInTimeTakesTheBytes) {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
       got.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
+    printed = true;
   });
   for (const char c : std::string("report\r\n")) EXPECT_EQ(PortError(port->Send(c)), 0);
   EXPECT_EQ(PortError(port->Finish()), 0);
+  // Where the port never opened, the printer still waits in its open: a writer that comes and
+  // goes at once ends it, so that the test fails instead of waiting for ever.
+  for (const auto give_up = Clock::now() + milliseconds(10000);
+       !printed && Clock::now() < give_up;) {
+    if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+      ::close(writer);
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(printed) << "the printer's end was never opened";
   printer.join();
   EXPECT_EQ(got, "report\r\n");
 }
