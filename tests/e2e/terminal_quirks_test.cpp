@@ -24,6 +24,7 @@
 #include "calculator/expected_screens.h"
 #include "files.h"
 #include "program_run.h"
+#include "report_bytes.h"
 #include "screen/code_page.h"
 #include "terminal/terminal_model.h"
 #include "tmux_session.h"
@@ -565,16 +566,7 @@ TEST_F(OtherTerminalsTest, InAnXtermTheWorkedExampleTypedOnTheKeypadAlone) {
       WaitFor([&] { return fs::exists(dir / "status") && !Slurp(dir / "status").empty(); }));
   EXPECT_EQ(Slurp(dir / "status"), "0\n");
   EXPECT_EQ(Slurp(dir / "stderr"), "");
-  const std::string end = "\r\n";
-  EXPECT_EQ(Slurp(dir / "lpt1.prn"),
-            "Basic premium per Principal = \x9c  4950.00" + end +
-                "Times  1   Principals =       \x9c  4950.00" + end +
-                "Reduction of ten percent for" + end +
-                "employee ratio of less than 2:1 - \x9c   495.00" + end +
-                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
-                "This shows you the basic premium. It does not take account of such" + end +
-                "things as claims experience loading which will be calculated from" + end +
-                "information which you probably do not have." + end + "\x0c" + end);
+  EXPECT_EQ(Slurp(dir / "lpt1.prn"), testing::ExampleOneReport());
   // The log is written as xterm reads: wait until the run's end bytes are in it.
   ASSERT_TRUE(
       WaitFor([&] { return Slurp(dir / "raw").find("\x1b[?1l\x1b>") != std::string::npos; }));

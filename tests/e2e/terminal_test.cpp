@@ -16,6 +16,7 @@
 #include "calculator/expected_screens.h"
 #include "files.h"
 #include "program_run.h"
+#include "report_bytes.h"
 #include "screen/code_page.h"
 #include "tmux_session.h"
 
@@ -176,17 +177,8 @@ TEST_F(TerminalTest, AYesPrintsTheReportToTheSpoolFile) {
   session->Keys({"Enter", "Enter"});
   EnterFigures({"100000", "1", "0", "0", "y"});
   ExpectEnded();
-  const std::string end = "\r\n";
   // The file program prints to the spool file lpt1.prn, whatever the build's printer.
-  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
-            "Basic premium per Principal = \x9c  4950.00" + end +
-                "Times  1   Principals =       \x9c  4950.00" + end +
-                "Reduction of ten percent for" + end +
-                "employee ratio of less than 2:1 - \x9c   495.00" + end +
-                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
-                "This shows you the basic premium. It does not take account of such" + end +
-                "things as claims experience loading which will be calculated from" + end +
-                "information which you probably do not have." + end + "\x0c" + end);
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"), testing::ExampleOneReport());
 }
 
 TEST_F(TerminalTest, EditingKeysAtAPrompt) {
@@ -240,16 +232,7 @@ TEST_F(TerminalTest, TheWorkedExampleTypedOnTheKeypadAlone) {
   const Screen last = AfterTheAnswer(ExampleOneQuestion(), "y");
   for (std::size_t i = 0; i < 24; ++i)
     EXPECT_EQ(rows[i], Utf8FromCodePage(last[i])) << "row " << i + 1;
-  const std::string end = "\r\n";
-  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"),
-            "Basic premium per Principal = \x9c  4950.00" + end +
-                "Times  1   Principals =       \x9c  4950.00" + end +
-                "Reduction of ten percent for" + end +
-                "employee ratio of less than 2:1 - \x9c   495.00" + end +
-                "Basic premium therefore becomes - \x9c  4455.00" + end + end + end + end +
-                "This shows you the basic premium. It does not take account of such" + end +
-                "things as claims experience loading which will be calculated from" + end +
-                "information which you probably do not have." + end + "\x0c" + end);
+  EXPECT_EQ(testing::Slurp(dir / "lpt1.prn"), testing::ExampleOneReport());
 }
 
 // The keypad's other keys: its signs are characters, and a Break keeps what it typed.
