@@ -66,12 +66,8 @@ class FiguresInOtherLocalesTest : public FiguresTest {};
 
 TEST_F(FiguresInOtherLocalesTest, APoundSignTypedInIso88591IsQuotedInIt) {
   const std::filesystem::path locales = dir / "locales";
-  std::filesystem::create_directories(locales);
-  const std::string made =
-      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
-            " 2>&1; echo \"exit status $?\"");
-  if (!made.ends_with("exit status 0\n"))
-    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
+  if (const std::string why = MakeIso88591Locale(locales); !why.empty())
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << why;
   Run(INDEMNITY_BINARY, 80, 25,
       "TERM=xterm LOCPATH=" + Quote(locales.string()) + " LC_ALL=en_GB.ISO-8859-1 ");
   WaitForFirstWait();

@@ -53,6 +53,17 @@ inline bool InDefaultColours(const std::string& row, const std::string& marker) 
   return !foreground && !background && !other;
 }
 
+// Builds the locale en_GB.ISO-8859-1 into `locales`, a LOCPATH of the test's own: empty when it
+// was built, else what localedef said. localedef leaves an empty directory behind when it
+// fails: only its exit status tells.
+inline std::string MakeIso88591Locale(const std::filesystem::path& locales) {
+  std::filesystem::create_directories(locales);
+  const std::string made =
+      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
+            " 2>&1; echo \"exit status $?\"");
+  return made.ends_with("exit status 0\n") ? "" : made;
+}
+
 class ProgramRun : public ::testing::Test {
  protected:
   ProgramRun()

@@ -345,14 +345,9 @@ TEST_F(QuirksTest, AWindowResizedTo24RowsKeepsRunning) {
 
 // A single-byte locale: the pound sign goes out as byte A3, and a typed A3 is the pound sign.
 TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
-  const fs::path locales = dir / "locales";
-  fs::create_directories(locales);
-  // localedef leaves an empty directory behind when it fails: only its exit status tells.
-  const std::string made =
-      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
-            " 2>&1; echo \"exit status $?\"");
-  if (!made.ends_with("exit status 0\n"))
-    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
+  const std::filesystem::path locales = dir / "locales";
+  if (const std::string why = MakeIso88591Locale(locales); !why.empty())
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << why;
   // A terminal with background colour erase, so that no painted blanks come between the
   // question and the echo in the raw bytes.
   Start(80, 25,
@@ -391,13 +386,9 @@ TEST_F(OtherTerminalsTest, InAnIso88591LocaleThePoundSignIsByteA3) {
 // A single-byte locale: an 8-bit CSI sequence is dropped whole, as its 7-bit form is, and Alt
 // with a character (ESC and its byte) is one blank.
 TEST_F(OtherTerminalsTest, InAnIso88591LocaleAn8BitSequenceIsNoKey) {
-  const fs::path locales = dir / "locales";
-  fs::create_directories(locales);
-  const std::string made =
-      Shell("localedef -i en_GB -f ISO-8859-1 " + Quote((locales / "en_GB.ISO-8859-1").string()) +
-            " 2>&1; echo \"exit status $?\"");
-  if (!made.ends_with("exit status 0\n"))
-    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << made;
+  const std::filesystem::path locales = dir / "locales";
+  if (const std::string why = MakeIso88591Locale(locales); !why.empty())
+    GTEST_SKIP() << "localedef could not build en_GB.ISO-8859-1 (Debian: locales): " << why;
   Start(80, 25,
         "sleep 0.5; TERM=xterm-256color LOCPATH=" + Quote(locales.string()) +
             " LC_ALL=en_GB.ISO-8859-1 ");

@@ -8,6 +8,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import puppeteer from 'puppeteer-core';
+import {expectScreen, screenState as stateOf} from './screen_checks.mjs';
 
 const url = process.env.INDEMNITY_URL;
 const expected = JSON.parse(readFileSync(process.env.INDEMNITY_EXPECTED, 'utf8'));
@@ -35,30 +36,7 @@ after(async () => {
   if (process && process.exitCode === null && process.signalCode === null) process.kill('SIGKILL');
 });
 
-function screenState() {
-  return page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    const rows = [];
-    const attributes = [];
-    for (const row of screen.children) {
-      rows.push(row.textContent);
-      attributes.push([...row.children].map((span) =>
-        Number(span.dataset.attribute).toString(16).padStart(2, '0').repeat(span.textContent.length)).join(''));
-    }
-    return {rows, attributes, state: screen.dataset.state,
-            cursor: [Number(screen.dataset.cursorRow), Number(screen.dataset.cursorCol), screen.dataset.cursorVisible === 'true']};
-  });
-}
-
-function expectScreen(actual, wanted, where) {
-  assert.equal(actual.rows.length, 25, where + ': 25 rows');
-  for (let row = 0; row < 25; ++row) {
-    assert.equal([...actual.rows[row]].length, 80, `${where}: row ${row + 1} has 80 cells`);
-    assert.equal(actual.rows[row], wanted.rows[row], `${where}: row ${row + 1}`);
-    if (wanted.attributes) assert.equal(actual.attributes[row], wanted.attributes[row], `${where}: colours of row ${row + 1}`);
-  }
-  if (wanted.cursor) assert.deepEqual(actual.cursor, wanted.cursor, where + ': cursor');
-}
+const screenState = () => stateOf(page);
 
 const untilWaiting = () => page.waitForFunction(() => {
   const screen = document.getElementById('screen');
